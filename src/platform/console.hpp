@@ -1,0 +1,21 @@
+// Reading the user's lines from standard input.
+#pragma once
+
+#include <expected>
+#include <optional>
+#include <string>
+
+namespace orvane {
+
+// A line without its line break; nothing at the end of input; the system's text on failure.
+// Bytes that are not UTF-8 come back as U+FFFD.
+using ReadLineResult = std::expected<std::optional<std::string>, std::string>;
+
+ReadLineResult read_console_line();
+
+// True when colours should be written: NO_COLOR is not set.
+bool console_wants_colour();
+// Readies the console for UTF-8 and colour sequences where the system needs it.
+void prepare_console();
+
+}  // namespace orvane

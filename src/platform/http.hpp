@@ -1,0 +1,55 @@
+// One HTTP exchange, blocking; callers run it on a worker thread of the runtime.
+#pragma once
+
+#include <chrono>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace orvane {
+
+enum class HttpMethod { get, head };
+
+struct HttpRequest {
+  HttpMethod method = HttpMethod::get;
+  std::string url{};
+  std::vector<std::pair<std::string, std::string>> headers{};
+  // Zero means no limit.
+  std::chrono::milliseconds connect_timeout{0};
+  std::chrono::milliseconds total_timeout{0};
+  // A transfer slower than `low_speed_bytes` per second for `low_speed_time` fails.
+  long low_speed_bytes = 0;
+  std::chrono::seconds low_speed_time{0};
+  long max_redirects = 10;
+  // When set, the body is handed over in pieces instead of being kept in `HttpResponse::body`;
+  // returning false aborts the transfer.
+  std::function<bool(std::string_view)> body_sink{};
+};
+
+// No HTTP response at all.
+struct TransportFailure {
+  bool is_connection_failure = false;  // name resolution, TCP connection or TLS set-up failed
+  std::string diagnostic;              // never contains the value of an `appid` parameter
+};
+
+struct HttpResponse {
+  long status = 0;
+  std::string body{};
+  // Set when the status arrived but reading the body failed (cut short, time limit...).
+  std::optional<std::string> body_failure{};
+};
+
+using HttpResult = std::expected<HttpResponse, TransportFailure>;
+
+HttpResult perform_http(const HttpRequest& request);
+
+// "404 Not Found"; "599 <unknown status code>" for codes without a registered phrase.
+std::string status_text(long status);
+// The address with the value of every `appid` query parameter removed.
+std::string redact_url(std::string_view url);
+
+}  // namespace orvane

@@ -1,0 +1,178 @@
+// French speech on espeak-ng, synthesised on a thread of our own and played through pcaudiolib.
+// espeak's own playback reports success even without a sound card while the sound libraries
+// print their complaints on standard error; retrieving the samples and opening the device
+// ourselves turns that into an error we can handle.
+#include <alsa/asoundlib.h>
+#include <espeak-ng/speak_lib.h>
+#include <pcaudiolib/audio.h>
+
+#include <condition_variable>
+#include <cstdarg>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/speech.hpp"
+
+namespace orvane {
+namespace {
+
+constexpr int NORMAL_WORDS_PER_MINUTE = 175;
+
+// espeak keeps global state: every call into it goes through this lock.
+std::mutex& espeak_lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+int espeak_sample_rate = 0;  // guarded by espeak_lock; 0 until initialised
+
+std::expected<int, std::string> initialise_espeak() {
+  if (espeak_sample_rate > 0) return espeak_sample_rate;
+  const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+  if (rate <= 0) return std::unexpected(std::string("données de synthèse vocale introuvables"));
+  if (espeak_SetVoiceByName("fr") != EE_OK) return std::unexpected(std::string("voix française introuvable"));
+  espeak_sample_rate = rate;
+  return rate;
+}
+
+int collect_samples(short* samples, int count, espeak_EVENT* events) {
+  if (samples != nullptr && count > 0 && events != nullptr && events->user_data != nullptr) {
+    auto* out = static_cast<std::vector<std::int16_t>*>(events->user_data);
+    out->insert(out->end(), samples, samples + count);
+  }
+  return 0;
+}
+
+// Caller holds espeak_lock.
+std::expected<std::vector<std::int16_t>, std::string> synthesize_locked(std::string_view text, double rate) {
+  auto initialised = initialise_espeak();
+  if (!initialised) return std::unexpected(initialised.error());
+  espeak_SetSynthCallback(collect_samples);
+  espeak_SetParameter(espeakRATE, static_cast<int>(NORMAL_WORDS_PER_MINUTE * rate + 0.5), 0);
+  std::vector<std::int16_t> samples;
+  const std::string owned(text);
+  const espeak_ERROR error = espeak_Synth(owned.c_str(), owned.size() + 1, 0, POS_CHARACTER, 0,
+                                          espeakCHARS_UTF8, nullptr, &samples);
+  if (error != EE_OK) return std::unexpected(std::string("la synthèse vocale a échoué"));
+  return samples;
+}
+
+void silent_alsa(const char*, int, const char*, int, const char*, ...) {}
+
+struct Utterance {
+  std::string text;
+  double rate;
+};
+
+// The queue and the audio device, shared by the Voice's operations and the speech thread.
+struct Engine {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<Utterance> queue;
+  bool stopping = false;
+  double rate = 1.0;
+  audio_object* audio = nullptr;
+  bool audio_failed = false;
+  std::string audio_error;
+  std::thread thread;
+
+  ~Engine() {
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+      queue.clear();
+    }
+    wake.notify_all();
+    if (thread.joinable()) thread.join();
+    if (audio != nullptr) {
+      audio_object_close(audio);
+      audio_object_destroy(audio);
+    }
+  }
+
+  std::expected<void, std::string> open_audio() {
+    if (audio != nullptr) return {};
+    if (audio_failed) return std::unexpected(audio_error);
+    int sample_rate = 0;
+    {
+      std::lock_guard lock(espeak_lock());
+      auto initialised = initialise_espeak();
+      if (!initialised) {
+        audio_failed = true;
+        audio_error = initialised.error();
+        return std::unexpected(audio_error);
+      }
+      sample_rate = *initialised;
+    }
+    snd_lib_error_set_handler(silent_alsa);
+    audio_object* object = create_audio_device_object(nullptr, "orvane", "Assistant Orvane");
+    if (object == nullptr) {
+      audio_failed = true;
+      audio_error = "aucune sortie audio";
+      return std::unexpected(audio_error);
+    }
+    const int error = audio_object_open(object, AUDIO_OBJECT_FORMAT_S16LE, static_cast<uint32_t>(sample_rate), 1);
+    if (error != 0) {
+      audio_failed = true;
+      const char* reason = audio_object_strerror(object, error);
+      audio_error = reason != nullptr ? reason : "sortie audio indisponible";
+      audio_object_destroy(object);
+      return std::unexpected(audio_error);
+    }
+    audio = object;
+    thread = std::thread([this] { play_queue(); });
+    return {};
+  }
+
+  void play_queue() {
+    while (true) {
+      Utterance next;
+      {
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [this] { return stopping || !queue.empty(); });
+        if (stopping) return;
+        next = std::move(queue.front());
+        queue.pop_front();
+      }
+      std::expected<std::vector<std::int16_t>, std::string> samples;
+      {
+        std::lock_guard lock(espeak_lock());
+        samples = synthesize_locked(next.text, next.rate);
+      }
+      if (samples && !samples->empty())
+        audio_object_write(audio, samples->data(), samples->size() * sizeof(std::int16_t));
+    }
+  }
+};
+
+}  // namespace
+
+std::expected<std::vector<std::int16_t>, std::string> synthesize(std::string_view text, double rate) {
+  std::lock_guard lock(espeak_lock());
+  return synthesize_locked(text, rate);
+}
+
+std::expected<Voice, std::string> create_system_voice() {
+  auto engine = std::make_shared<Engine>();
+  Voice voice;
+  voice.set_rate = [engine](double rate) -> std::expected<void, std::string> {
+    if (!(rate > 0.1 && rate < 10.0)) return std::unexpected(std::string("vitesse refusée"));
+    std::lock_guard lock(engine->mutex);
+    engine->rate = rate;
+    return {};
+  };
+  voice.speak = [engine](std::string_view text) -> std::expected<void, std::string> {
+    if (auto opened = engine->open_audio(); !opened) return opened;
+    {
+      std::lock_guard lock(engine->mutex);
+      engine->queue.push_back(Utterance{std::string(text), engine->rate});
+    }
+    engine->wake.notify_one();
+    return {};
+  };
+  return voice;
+}
+
+}  // namespace orvane

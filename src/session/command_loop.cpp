@@ -1,0 +1,93 @@
+// The command loop: one line, the first check that holds, one feature.
+#include "session/command_loop.hpp"
+
+#include <array>
+#include <chrono>
+#include <ostream>
+
+#include "platform/text.hpp"
+#include "session/phrases.hpp"
+#include "session/speak.hpp"
+#include "tools/web_search.hpp"
+
+namespace orvane {
+namespace {
+
+using TurnResult = std::expected<Turn, Failure>;
+
+constexpr Rgb GREEN{0, 255, 0};
+constexpr Rgb YELLOW{255, 255, 0};
+
+// --- quit -------------------------------------------------------------------------------------
+
+bool is_quit(const Session& session) { return session.lowered_line == "quitter" || session.lowered_line == "exit"; }
+
+asio::awaitable<TurnResult> quit(Session& session) {
+  const std::string_view farewell = choose(session.services, session.farewells);
+  session.services.out << paint(session.services.colour, GREEN,
+                                "\n " + std::string(farewell) + " " + session.user_name + ".")
+                       << '\n';
+  set_speaking_rate(session, 1.25);
+  speak(session, farewell);
+  session.services.out.flush();
+  co_await session.services.wait(std::chrono::seconds(6));
+  co_return Turn::quit;
+}
+
+// --- joke -------------------------------------------------------------------------------------
+
+// The only check made on the line as typed, so the trigger is case-sensitive.
+bool is_joke(const Session& session) { return is_joke_request(session.line); }
+
+asio::awaitable<TurnResult> joke(Session& session) {
+  const std::string_view answer = choose(session.services, session.joke_answers);
+  show_reply(session, Style{.rgb = YELLOW}, reply_frame(session, " " + std::string(answer)));
+  speak(session, answer);
+  co_return Turn::next;
+}
+
+// --- fallback ---------------------------------------------------------------------------------
+
+bool always(const Session&) { return true; }
+
+struct Check {
+  bool (*holds)(const Session&);
+  asio::awaitable<TurnResult> (*run)(Session&);
+};
+
+// Tried in this order; the first check that holds runs, and nothing after it.
+constexpr std::array CHECKS{
+    Check{is_quit, quit},
+    Check{is_joke, joke},
+    Check{always, web_search_offer},
+};
+
+}  // namespace
+
+void print_prompt(Session& session) {
+  Services& services = session.services;
+  services.out << "\n "
+               << paint(services.colour, Style{.basic = BasicColour::blue, .bold = true}, session.user_name + ": ")
+               << std::flush;
+}
+
+asio::awaitable<std::expected<Turn, Failure>> run_command_loop(Session& session) {
+  while (true) {
+    print_prompt(session);
+    const ReadLineResult read = session.services.read_line();
+    if (!read) co_return std::unexpected(Failure{"Erreur de lecture: " + read.error()});
+    if (!read->has_value()) co_return Turn::end_of_input;
+
+    session.line = trim_white_space(**read);
+    session.lowered_line = to_lower(session.line);
+
+    for (const Check& check : CHECKS) {
+      if (!check.holds(session)) continue;
+      const TurnResult result = co_await check.run(session);
+      if (!result || *result != Turn::next) co_return result;
+      break;
+    }
+  }
+}
+
+}  // namespace orvane

@@ -1,0 +1,59 @@
+// Everything the assistant asks of the outside world, filled by `main` with the real system
+// and by tests with loopback servers, temp folders and recorders.
+#pragma once
+
+#include <asio/awaitable.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/clock.hpp"
+#include "platform/console.hpp"
+#include "platform/http.hpp"
+#include "platform/process.hpp"
+#include "platform/speech.hpp"
+
+namespace orvane {
+
+struct Services {
+  std::function<ReadLineResult()> read_line{};
+  std::ostream& out;
+  std::ostream& err;
+  bool colour = true;  // false when NO_COLOR is set
+
+  std::function<std::optional<std::string>(const std::string& name)> environment{};
+  std::function<std::optional<std::filesystem::path>()> home_folder{};
+  std::function<std::optional<std::filesystem::path>()> downloads_folder{};
+
+  std::function<LocalTime()> local_time{};
+  // A uniform integer in [0, bound).
+  std::function<std::uint64_t(std::uint64_t bound)> random_below{};
+  // Blocks the thread.
+  std::function<void(std::chrono::milliseconds)> sleep{};
+  // Waits on the runtime's timer.
+  std::function<asio::awaitable<void>(std::chrono::milliseconds)> wait{};
+
+  // Runs the exchange on a worker thread and resumes on the main task.
+  std::function<asio::awaitable<HttpResult>(HttpRequest)> http{};
+
+  std::function<std::expected<Voice, std::string>()> create_voice{};
+  std::function<std::expected<void, std::string>(const std::string& url)> open_url{};
+  std::function<std::expected<void, std::string>(const std::string& path)> open_file{};
+  std::function<std::expected<StartedProcess, std::string>(
+      const std::string& program, const std::vector<std::string>& arguments, ProcessOptions)>
+      start_process{};
+  std::function<std::expected<std::optional<int>, std::string>(const StartedProcess&)> poll_process{};
+
+  // Where the application launcher looks, in order.
+  std::function<std::vector<std::filesystem::path>()> launcher_search_roots{};
+  std::string discord_path{};
+};
+
+}  // namespace orvane

@@ -1,0 +1,53 @@
+// The main task's state, filled during startup and used by every turn of the command loop.
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/speech.hpp"
+#include "session/console.hpp"
+#include "session/services.hpp"
+
+namespace orvane {
+
+struct Session {
+  Services& services;
+  std::filesystem::path config_path{};
+  std::string sparkle{};
+  std::string assistant_name{};
+  std::string api_key{};
+  std::string user_name{};
+  Voice voice{};
+  bool voice_help = false;
+  std::string version_status{};
+  std::string greeting_word{};
+  std::string default_city{};
+  std::string weather_server{};
+  std::string update_server{};
+  std::span<const std::string_view> greeting_prompts{};
+  std::span<const std::string_view> farewells{};
+  std::span<const std::string_view> joke_answers{};
+  std::string line{};
+  std::string lowered_line{};
+};
+
+// What a turn of the command loop leads to.
+enum class Turn { next, quit, end_of_input };
+
+// A fatal condition: the text goes to standard error as it stands and the program fails.
+struct Failure {
+  std::string text{};
+};
+
+// "✨" unless the OS environment variable names Windows 10.
+bool is_windows_10(const Services& services);
+std::string sparkle_mark(const Services& services);
+
+// sparkle, " ", name, " ", sparkle and the text.
+std::string reply_frame(const Session& session, std::string_view text);
+// A line break, one space, the painted text and a line break.
+void show_reply(const Session& session, const Style& style, std::string_view text);
+
+}  // namespace orvane

@@ -1,0 +1,62 @@
+// The web search offer for lines nothing else understood.
+#include "tools/web_search.hpp"
+
+#include "platform/text.hpp"
+#include "platform/url.hpp"
+#include <ostream>
+
+#include "session/speak.hpp"
+
+namespace orvane {
+namespace {
+
+constexpr Rgb YELLOW{255, 255, 0};
+constexpr Rgb LIGHT_BLUE{100, 180, 255};
+constexpr Rgb RED{255, 0, 0};
+constexpr Rgb SOFT_RED{255, 85, 85};
+
+}  // namespace
+
+std::string search_address(std::string_view line) {
+  // The whole line is the query: "&", "#" or "+" in it are searched for, not obeyed.
+  return "https://duckduckgo.com/?q=" + percent_encode(line);
+}
+
+bool open_in_browser(Services& services, const std::string& url) {
+  const auto normalized = normalize_url(url);
+  if (!normalized) return false;
+  return services.open_url(*normalized).has_value();
+}
+
+asio::awaitable<std::expected<Turn, Failure>> web_search_offer(Session& session) {
+  Services& services = session.services;
+  show_reply(session, Style{.rgb = YELLOW},
+             reply_frame(session, " Désolé mais votre saisie est erronée. Voulez-vous que je recherche sur Internet ? (o/n)"));
+  speak(session, "Désolé mais votre saisie est eronne. Voulez-vous que je recherche sur Internet ? (o/n)");
+  // Unlike the command prompt, the ": " stays outside the colour here.
+  services.out << "\n " << paint(services.colour, Style{.basic = BasicColour::blue, .bold = true}, session.user_name)
+               << ": " << std::flush;
+
+  const ReadLineResult read = services.read_line();
+  if (!read) co_return std::unexpected(Failure{"Erreur lecture confirmation: " + read.error()});
+  if (!read->has_value()) co_return Turn::end_of_input;
+  const std::string answer = to_lower(trim_white_space(**read));
+
+  if (answer == "o" || answer == "oui") {
+    show_reply(session, Style{.rgb = LIGHT_BLUE}, reply_frame(session, " Parfait. Je lance une recherche sur le navigateur."));
+    speak(session, " Parfait. Je lance une recherche sur le navigateur.");
+    co_await services.wait(std::chrono::seconds(5));
+    if (open_in_browser(services, search_address(session.line))) {
+      show_reply(session, Style{.rgb = LIGHT_BLUE}, reply_frame(session, " J'espère que vous trouverez ce que vous cherchez !"));
+      speak(session, "J'espère que vous trouverez ce que vous cherchez !");
+    } else {
+      show_reply(session, Style{.rgb = RED}, reply_frame(session, " Impossible d'ouvrir le navigateur."));
+      speak(session, "Impossible d'ouvrir le navigateur");
+    }
+  } else if (answer != "n" && answer != "non") {
+    show_reply(session, Style{.rgb = SOFT_RED}, reply_frame(session, " Merci de répondre par 'o' (oui) ou 'n' (non)."));
+  }
+  co_return Turn::next;
+}
+
+}  // namespace orvane

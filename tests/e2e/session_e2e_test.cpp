@@ -1,0 +1,96 @@
+// The built program, started as a user would start it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <regex>
+
+#include "support/run_program.hpp"
+#include "support/temp_dir.hpp"
+
+namespace orvane {
+namespace {
+
+using testing::ProgramSetup;
+using testing::TempDir;
+
+constexpr std::string_view KEY_WARNING = "⚠️  Aucune vraie clé API renseignée. La météo ne sera pas affichée.\n";
+
+TEST(FirstStart, CreatesTheFileShowsLogoAndAnimationAndWarns) {
+  TempDir home;
+  const auto run = testing::run_orvane(ProgramSetup{.environment = {{"HOME", home.path().string()}}});
+  EXPECT_EQ(run.status, 0);
+  const std::string config_path = (home / "assistantorvaneconf.tkt").string();
+  EXPECT_TRUE(run.out.starts_with("Le fichier assistantorvaneconf.tkt a été créé à : " + config_path + "\n"));
+  EXPECT_NE(run.out.find("\x1b[38;2;"), std::string::npos);
+  EXPECT_NE(run.out.find("     ██████╗ ██╗███████╗██╗███████╗██╗   ██╗\n"), std::string::npos);
+  EXPECT_NE(run.out.find("\rChargement de l'assistant Orvane...\r" + std::string(35, ' ') + "\r"), std::string::npos);
+  EXPECT_NE(run.out.find("\x1b[38;2;255;0;0m Aide vocale désactivée.\x1b[0m\n\n"), std::string::npos);
+  EXPECT_NE(run.out.find(", bienvenue sur l'assistant Orvane !"), std::string::npos);
+  EXPECT_EQ(run.err, KEY_WARNING);
+  struct stat info {};
+  ASSERT_EQ(::stat(config_path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600);
+}
+
+TEST(Startup, QuietStartIsExactWithoutColours) {
+  TempDir home;
+  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+  const auto run = testing::run_orvane(
+      ProgramSetup{.environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}, {"TZ", "UTC"}}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  const std::regex transcript(
+      " Aide vocale désactivée\\.\n\n"
+      "Assistant Orvane, tous droits réservés à son créateur \\(v_l_1\\.0\\.6\\)\\. \n"
+      " \n Bon(jour|soir) marie, bienvenue sur l'assistant Orvane !\n"
+      "\n [^\n]+ \\?\n"
+      "\n marie: \n");
+  EXPECT_TRUE(std::regex_match(run.out, transcript)) << run.out;
+}
+
+TEST(Startup, ConfigurationFailuresStopWithTheirMessage) {
+  TempDir home;
+  std::filesystem::create_directory(home / "assistantorvaneconf.tkt");
+  const auto folder = testing::run_orvane(ProgramSetup{.environment = {{"HOME", home.path().string()}}});
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.out, "");
+  EXPECT_EQ(folder.err, "Impossible d’ouvrir le fichier de config: Is a directory (os error 21)\n");
+
+  TempDir other;
+  testing::write_file(other / "assistantorvaneconf.tkt", "votre_nom = Zo\xE9\n");
+  const auto invalid = testing::run_orvane(ProgramSetup{.environment = {{"HOME", other.path().string()}}});
+  EXPECT_EQ(invalid.status, 1);
+  EXPECT_TRUE(invalid.err.starts_with("Erreur lecture ligne")) << invalid.err;
+}
+
+TEST(CommandLoop, QuitWordsEndWithAFarewellAndStatusZero) {
+  TempDir home;
+  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+  const auto run = testing::run_orvane(ProgramSetup{
+      .input = "  QUITTER  \nnever read\n", .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}}});
+  EXPECT_EQ(run.status, 0);
+  const std::regex ending("[\\s\\S]*\n marie: \n [^\n]+ marie\\.\n$");
+  EXPECT_TRUE(std::regex_match(run.out, ending)) << run.out;
+}
+
+TEST(CommandLoop, SearchOfferOpensTheEncodedSearchAndEndOfInputEndsCleanly) {
+  TempDir home;
+  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+  std::filesystem::create_directory(home / "bin");
+  testing::write_script(home / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$HOME/opened\"\n");
+  const auto run = testing::run_orvane(ProgramSetup{.input = "Tom & Jerry #1 été\no\n",
+                                                    .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}},
+                                                    .path_first = {home / "bin"}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(testing::read_file(home / "opened"), "https://duckduckgo.com/?q=Tom%20%26%20Jerry%20%231%20%C3%A9t%C3%A9\n");
+  EXPECT_TRUE(run.out.ends_with(
+      "\n ✨ vedidi ✨ Désolé mais votre saisie est erronée. Voulez-vous que je recherche sur Internet ? (o/n)\n"
+      "\n marie: "
+      "\n ✨ vedidi ✨ Parfait. Je lance une recherche sur le navigateur.\n"
+      "\n ✨ vedidi ✨ J'espère que vous trouverez ce que vous cherchez !\n"
+      "\n marie: \n"))
+      << run.out;
+}
+
+}  // namespace
+}  // namespace orvane

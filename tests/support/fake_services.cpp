@@ -1,0 +1,88 @@
+#include "support/fake_services.hpp"
+
+#include "session/phrases.hpp"
+
+namespace orvane::testing {
+
+FakeWorld::FakeWorld() : services{.out = out, .err = err} {
+  services.read_line = [this]() -> ReadLineResult {
+    if (read_error) return std::unexpected(*read_error);
+    if (input.empty()) return std::optional<std::string>{};
+    std::string line = std::move(input.front());
+    input.pop_front();
+    return std::optional<std::string>{std::move(line)};
+  };
+  services.colour = true;
+  services.environment = [this](const std::string& name) -> std::optional<std::string> {
+    const auto found = environment.find(name);
+    if (found == environment.end()) return std::nullopt;
+    return found->second;
+  };
+  services.home_folder = [this] { return home; };
+  services.downloads_folder = [this] { return downloads; };
+  services.local_time = [this] { return time; };
+  services.random_below = [this](std::uint64_t bound) -> std::uint64_t {
+    if (random_values.empty()) return 0;
+    const std::uint64_t value = random_values.front();
+    random_values.pop_front();
+    return value % bound;
+  };
+  services.sleep = [this](std::chrono::milliseconds duration) { sleeps.push_back(duration); };
+  services.wait = [this](std::chrono::milliseconds duration) -> asio::awaitable<void> {
+    waits.push_back(duration);
+    co_return;
+  };
+  services.http = [](HttpRequest request) -> asio::awaitable<HttpResult> { co_return perform_http(request); };
+  services.create_voice = [this]() -> std::expected<Voice, std::string> {
+    Voice voice;
+    voice.set_rate = [this](double rate) -> std::expected<void, std::string> {
+      rates.push_back(rate);
+      return {};
+    };
+    voice.speak = [this](std::string_view text) -> std::expected<void, std::string> {
+      if (voice_fails) return std::unexpected(std::string("aucune sortie audio"));
+      spoken.emplace_back(text);
+      return {};
+    };
+    return voice;
+  };
+  services.open_url = [this](const std::string& url) -> std::expected<void, std::string> {
+    if (browser_fails) return std::unexpected(std::string("pas de navigateur"));
+    opened_urls.push_back(url);
+    return {};
+  };
+  services.open_file = [this](const std::string& path) -> std::expected<void, std::string> {
+    if (browser_fails) return std::unexpected(std::string("pas de navigateur"));
+    opened_files.push_back(path);
+    return {};
+  };
+  services.start_process = [this](const std::string& program, const std::vector<std::string>& arguments,
+                                  ProcessOptions) -> std::expected<StartedProcess, std::string> {
+    std::vector<std::string> call{program};
+    call.insert(call.end(), arguments.begin(), arguments.end());
+    started.push_back(std::move(call));
+    return StartedProcess{static_cast<long long>(started.size())};
+  };
+  services.poll_process = [](const StartedProcess&) -> std::expected<std::optional<int>, std::string> {
+    return std::optional<int>{};
+  };
+  services.launcher_search_roots = [] { return std::vector<std::filesystem::path>{}; };
+  services.discord_path = "/nonexistent/discord";
+}
+
+Session FakeWorld::make_session() {
+  Session session{.services = services};
+  session.sparkle = "✨";
+  session.assistant_name = "Vedidi";
+  session.user_name = "Marie";
+  session.api_key = "0123456789abcdef0123456789abcdef";
+  session.default_city = "Paris";
+  session.voice = *services.create_voice();
+  session.voice_help = true;
+  session.greeting_prompts = GREETING_PROMPTS;
+  session.farewells = FAREWELLS;
+  session.joke_answers = JOKE_ANSWERS;
+  return session;
+}
+
+}  // namespace orvane::testing

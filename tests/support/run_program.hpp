@@ -1,0 +1,32 @@
+// Runs the built assistant as a user would: piped standard input, its own HOME and PATH.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace orvane::testing {
+
+struct ProgramRun {
+  std::string out;
+  std::string err;
+  int status = -1;  // exit status, or 128 + signal
+};
+
+struct ProgramSetup {
+  std::string input{};
+  std::map<std::string, std::string> environment{};  // besides PATH, which is inherited
+  std::vector<std::filesystem::path> path_first{};   // folders put before PATH
+  std::filesystem::path working_folder{};            // empty: the test's own
+  std::chrono::seconds time_limit{60};
+};
+
+ProgramRun run_program(const std::vector<std::string>& command, const ProgramSetup& setup);
+ProgramRun run_orvane(const ProgramSetup& setup);
+
+// A home folder whose configuration turns the logo and the loading animation off.
+std::string quiet_config(std::string_view extra_lines = "");
+
+}  // namespace orvane::testing
