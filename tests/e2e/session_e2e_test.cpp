@@ -78,11 +78,11 @@ TEST(CommandLoop, SearchOfferOpensTheEncodedSearchAndEndOfInputEndsCleanly) {
   testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
   std::filesystem::create_directory(home / "bin");
   testing::write_script(home / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$HOME/opened\"\n");
-  const auto run = testing::run_orvane(ProgramSetup{.input = "Tom & Jerry #1 été\no\n",
+  const auto run = testing::run_orvane(ProgramSetup{.input = "Tom & Jerry #1 été\xff\no\n",
                                                     .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}},
                                                     .path_first = {home / "bin"}});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(testing::read_file(home / "opened"), "https://duckduckgo.com/?q=Tom%20%26%20Jerry%20%231%20%C3%A9t%C3%A9\n");
+  EXPECT_EQ(testing::read_file(home / "opened"), "https://duckduckgo.com/?q=Tom%20%26%20Jerry%20%231%20%C3%A9t%C3%A9%EF%BF%BD\n");
   EXPECT_TRUE(run.out.ends_with(
       "\n ✨ vedidi ✨ Désolé mais votre saisie est erronée. Voulez-vous que je recherche sur Internet ? (o/n)\n"
       "\n marie: "
