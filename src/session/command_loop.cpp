@@ -8,6 +8,11 @@
 #include "platform/text.hpp"
 #include "session/phrases.hpp"
 #include "session/speak.hpp"
+#include "tools/about.hpp"
+#include "tools/calculator.hpp"
+#include "tools/clock.hpp"
+#include "tools/help_page.hpp"
+#include "tools/launcher_mode.hpp"
 #include "tools/web_search.hpp"
 
 namespace orvane {
@@ -58,7 +63,12 @@ struct Check {
 // Tried in this order; the first check that holds runs, and nothing after it.
 constexpr std::array CHECKS{
     Check{is_quit, quit},
+    Check{is_about_request, answer_about},
+    Check{is_launcher_mode_request, run_launcher_mode},
+    Check{is_time_request, tell_time},
     Check{is_joke, joke},
+    Check{is_help_request, show_help},
+    Check{is_calculation_request, show_calculation},
     Check{always, web_search_offer},
 };
 

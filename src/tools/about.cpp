@@ -1,0 +1,57 @@
+// Recognising questions about the assistant, and the answer.
+#include "tools/about.hpp"
+
+#include <ostream>
+
+#include "platform/text.hpp"
+#include "platform/text_layout.hpp"
+#include "platform/text_wrap.hpp"
+#include "session/phrases.hpp"
+
+namespace orvane {
+namespace {
+
+constexpr Rgb LIGHT_GREY{200, 200, 200};
+constexpr std::size_t ABOUT_WIDTH = 80;
+
+// A pattern that does not compile matches nothing.
+bool matches(const std::string& pattern, std::string_view text) { return regex_search(pattern, text).value_or(false); }
+
+}  // namespace
+
+const std::array<std::string_view, 22> ABOUT_PHRASES{
+    "parle moi de",    "parles moi de",   "parlez moi de",  "c est quoi",
+    "c quoi",          "qu est ce que",   "qu est ce qu est", "qui est",
+    "que sais tu de",  "infos sur",       "informations sur", "information sur",
+    "details sur",     "presentation de", "presente moi",   "decris",
+    "description de",  "histoire de",     "que peux tu me dire sur", "que peut on dire sur",
+    "explique moi",    "dis m en plus sur",
+};
+
+bool is_question_about(std::string_view text, std::string_view subject) {
+  const std::string normalized = normalize_text(text);
+  const std::string name = normalize_text(subject);
+  if (!contains(normalized, name)) return false;
+  for (const std::string_view phrase : ABOUT_PHRASES)
+    if (contains(normalized, phrase)) return true;
+
+  // The subject is matched as written, whatever characters it holds.
+  const std::string literal = regex_literal(name);
+  const std::string near_kind =
+      "(marque|entreprise|societe).{0,16}" + literal + "|" + literal + ".{0,16}(marque|entreprise|societe)";
+  if (matches(near_kind, normalized)) return true;
+  return matches("(qu est ce que|c est quoi|c quoi|qui est)\\s+" + literal, normalized);
+}
+
+std::string about_answer(const Session& session) {
+  return reply_frame(session, "\n" + wrap_text(ABOUT_TEXT, ABOUT_WIDTH));
+}
+
+bool is_about_request(const Session& session) { return is_question_about(session.lowered_line, "Orvane"); }
+
+asio::awaitable<std::expected<Turn, Failure>> answer_about(Session& session) {
+  show_reply(session, Style{.rgb = LIGHT_GREY}, about_answer(session));
+  co_return Turn::next;
+}
+
+}  // namespace orvane

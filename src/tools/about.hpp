@@ -1,0 +1,29 @@
+// Questions about the assistant itself, answered with the about text.
+#pragma once
+
+#include <asio/awaitable.hpp>
+
+#include <array>
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "session/session.hpp"
+
+namespace orvane {
+
+extern const std::array<std::string_view, 22> ABOUT_PHRASES;
+
+// Whether the text asks about the subject: both are normalized (no accents, lower case, single
+// spaces), the text must name the subject, and then either hold one of the phrases or put the
+// subject next to "marque", "entreprise" or "societe", or right after "qui est" and the like.
+bool is_question_about(std::string_view text, std::string_view subject);
+
+// The grey answer: the reply frame, a line break and the about text wrapped to 80 columns.
+std::string about_answer(const Session& session);
+
+// A question about Orvane.
+bool is_about_request(const Session& session);
+asio::awaitable<std::expected<Turn, Failure>> answer_about(Session& session);
+
+}  // namespace orvane

@@ -1,0 +1,36 @@
+// The clock: "L'heure actuelle est" and the local time.
+#include "tools/clock.hpp"
+
+#include <fmt/format.h>
+
+#include <ostream>
+
+#include "platform/text.hpp"
+
+namespace orvane {
+namespace {
+
+constexpr Rgb LIGHT_GREEN{145, 255, 145};
+
+}  // namespace
+
+std::string format_time_of_day(const LocalTime& time) {
+  return fmt::format("{:02}:{:02}:{:02}", time.hour, time.minute, time.second);
+}
+
+void show_time(Services& services, std::string_view assistant_name) {
+  // Read again rather than taken from the session: the mark follows the environment as it is now.
+  const std::string mark = sparkle_mark(services);
+  const std::string message = mark + " " + std::string(assistant_name) + " " + mark + " L'heure actuelle est " +
+                              format_time_of_day(services.local_time());
+  services.out << "\n " << paint(services.colour, LIGHT_GREEN, message) << '\n';
+}
+
+bool is_time_request(const Session& session) { return contains(session.lowered_line, "heure"); }
+
+asio::awaitable<std::expected<Turn, Failure>> tell_time(Session& session) {
+  show_time(session.services, session.assistant_name);
+  co_return Turn::next;
+}
+
+}  // namespace orvane

@@ -1,0 +1,145 @@
+// The help page: the document, writing it, opening it.
+#include "tools/help_page.hpp"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <ostream>
+#include <system_error>
+
+#include "session/speak.hpp"
+
+namespace orvane {
+namespace {
+
+constexpr Rgb YELLOW{255, 255, 0};
+
+std::string system_description(int code) {
+  return fmt::format("{} (os error {})", std::generic_category().message(code), code);
+}
+
+void report(Services& services, std::string_view message, std::string_view description) {
+  services.out << "\n "
+               << paint(services.colour, Style{.basic = BasicColour::red},
+                        std::string(message) + ": " + std::string(description))
+               << '\n';
+}
+
+// Whatever the stream left in errno, or a generic input/output error when it left nothing.
+int last_error() { return errno != 0 ? errno : EIO; }
+
+}  // namespace
+
+const std::string_view HELP_PAGE_HTML = R"(<!DOCTYPE html>
+<html lang="fr">
+<head>
+    <meta charset="UTF-8">
+    <meta name="viewport" content="width=device-width, initial-scale=1.0">
+    <title>Aide - Assistant Orvane</title>
+    <style>
+        body {
+            background-color: #000000; /* Fond noir */
+            font-family: Arial, sans-serif;
+            line-height: 1.6;
+            margin: 20px;
+            color: #FFFFFF;
+        }
+        h1 {
+            color: #00FF00;
+        }
+        h2 {
+            color: #1E90FF;
+        }
+        ul {
+            margin: 20px 0;
+            padding-left: 20px;
+        }
+        li {
+            margin-bottom: 10px;
+        }
+        lb {
+            margin-bottom: 5px;
+        }
+    </style>
+</head>
+<body>
+    <h1>Bienvenue dans l'aide de l'assistant Orvane</h1>
+    <p>Voici une liste des fonctionnalités disponibles et des conseils pour interagir avec moi :</p>
+
+    <h2>Fonctionnalités :</h2>
+    <ul>
+        <li><strong>Météo :</strong> Tapez 'météo' suivi de votre ville pour obtenir la météo en temps réel.</li>
+        <li><strong>Prévisions météo :</strong> Tapez "prévisions météo" suivi de votre ville pour obtenir les prévisions sur 3 jours. Pour les prévisions de 5 jours (ou 3 jours) tapez "météo sur 5 jours" suivi de votre ville</li>
+        <li><strong>Prévisions détaillées sur 3 jours :</strong> Tapez "prévision météo détaillé " suivi de votre ville pour obtenir les prévisions détaillées pour les 3 prochains jours.(une mise à jour viendra rajouter pour 5 jours)</li>
+        <li><strong>Heure :</strong> Tapez 'heure' et l'assistant vous donnera l'heure actuelle.</li>
+        <li><strong>Lancement d'application :</strong> Tapez 'lance' suivi de votre application pour l'exécuter sans la chercher partout. Attention certaines applications comme Netflix ne sont pas supportées.(soucis avec la version linux en cours de patch)</li>
+        <li><strong>Quitter :</strong> Tapez 'quitter' ou 'exit' pour fermer l'application.</li>
+        <li><strong>Calcul :</strong> Tapez un calcul simple (soustraction, division, multiplication et addition). L'assistant s'occupe du reste.</li>
+        <li><strong>Mode Launcher :</strong> Tapez 'launcher' ou 'mode l' pour afficher la liste des projets Orvane avec les liens vers leurs sites. Vous pouvez ensuite choisir un projet pour l'ouvrir directement.</li>
+        <li><strong>Mode mise à jour :</strong> Tapez 'update', 'upgrade', 'mise à jour' ou 'mettre à jour' pour télécharger une mise à jours.</li>
+        <li><strong>Fichier de configuration :</strong> Un fichier de configuration est disponible pour améliorer l'expérience utilisateur en personnalisant certaines fonctionnalités.</li>
+    </ul>
+
+    <h2>Conseils d'utilisation :</h2>
+    <ul>
+        <li>Formulez vos questions de manière claire et concise.</li>
+        <li>Utilisez des mots-clés simples pour activer les fonctionnalités.</li>
+        <li>N'hésitez pas à explorer les différentes commandes disponibles.</li>
+        <li>Pas de stress ! Si je ne comprends pas, je lance la recherche pour vous.</li>
+    </ul>
+
+    <h2>Fonctionnalités futures :</h2>
+    <ul>
+        <li>Plus de fonctionnalités sur l’heure, la météo ainsi que des dialogues mieux formés.</li>
+        <li>Possibilité d’afficher/générer une image.</li>
+        <li>Dans le meilleur des cas, énoncer vocalement les résultats.</li>
+        <li>Interactivité Améliorée : Un système de chat où l'utilisateur peut poser plusieurs questions à la suite, et l'assistant garde le contexte de la conversation.</li>
+        <li>Ajout d'Autres Sources d'Information : Intégration d'API pour fournir des informations complémentaires comme des actualités locales, des recommandations d'activités selon la météo, ou des alertes météorologiques.</li>
+        <li>Visualisation des Données : Graphiques ou visualisations pour montrer les tendances météorologiques, en utilisant une interface graphique ou une sortie dans un navigateur.</li>
+        <li>Réponses Humoristiques ou Personnalisées : Ajout de personnalités et d’humour dans les réponses de l'assistant, en fonction de l'historique de l'utilisateur.</li>
+        <li>Notifications Météorologiques : Système de notifications pour informer l'utilisateur des changements météorologiques significatifs (comme des alertes de tempête).</li>
+        <li>Entraînement du Modèle de Langage pour améliorer la compréhension des requêtes.</li>
+        <li>Fonctionnalités supplémentaires comme : "calcul de meilleur itinéraire", "coach de sport", "coach nutritif", "créateur de script".</li>
+        <li>Intégration multiplateforme : Linux, Mac, iPhone, Android.</li>
+        <li>Ajout d’une fonction pour parler et une fonction pour écouter.</li>
+    </ul>
+
+    <p>Merci d'avoir choisi l'assistant Orvane !</p>
+</body>
+</html>
+)";
+
+void write_help_page(Services& services) {
+  const std::string file_name(HELP_PAGE_FILE);
+  errno = 0;
+  std::ofstream file(file_name, std::ios::binary | std::ios::trunc);
+  if (!file) {
+    report(services, "Impossible de créer le fichier", system_description(last_error()));
+    return;
+  }
+  errno = 0;
+  file.write(HELP_PAGE_HTML.data(), static_cast<std::streamsize>(HELP_PAGE_HTML.size()));
+  file.flush();
+  if (file) file.close();
+  if (!file) {
+    report(services, "Erreur d'écriture dans le fichier", system_description(last_error()));
+    return;
+  }
+  if (auto opened = services.open_file(file_name); !opened)
+    report(services, "Impossible d'ouvrir la page web", opened.error());
+}
+
+bool is_help_request(const Session& session) { return session.lowered_line == "aide" || session.lowered_line == "?"; }
+
+asio::awaitable<std::expected<Turn, Failure>> show_help(Session& session) {
+  show_reply(session, Style{.rgb = YELLOW}, reply_frame(session, " Génération de la page d'aide..."));
+  speak(session, "Génération de la page d'aide");
+  session.services.out.flush();
+  co_await session.services.wait(std::chrono::seconds(3));
+  write_help_page(session.services);
+  co_return Turn::next;
+}
+
+}  // namespace orvane

@@ -1,0 +1,25 @@
+// The help page: a fixed HTML document written to "aide.html" and opened on the desktop.
+#pragma once
+
+#include <asio/awaitable.hpp>
+
+#include <expected>
+#include <string_view>
+
+#include "session/session.hpp"
+
+namespace orvane {
+
+extern const std::string_view HELP_PAGE_HTML;
+inline constexpr std::string_view HELP_PAGE_FILE = "aide.html";
+
+// Writes the page in the current folder, replacing any earlier one, and opens it. Failures are
+// printed in red with the system's description; nothing more is done after one.
+void write_help_page(Services& services);
+
+// The whole line is "aide" or "?".
+bool is_help_request(const Session& session);
+// Announces the page, says so aloud, waits three seconds, then writes and opens it.
+asio::awaitable<std::expected<Turn, Failure>> show_help(Session& session);
+
+}  // namespace orvane

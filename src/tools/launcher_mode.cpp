@@ -1,0 +1,119 @@
+// Launcher mode: the menu, the answer and the page.
+#include "tools/launcher_mode.hpp"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <ostream>
+
+#include "platform/text.hpp"
+#include "tools/web_search.hpp"
+
+namespace orvane {
+namespace {
+
+constexpr Rgb LIGHT_BLUE{100, 180, 255};
+constexpr Rgb LIGHT_GREY{200, 200, 200};
+constexpr Rgb GREY{160, 160, 160};
+constexpr Rgb DARK_GREY{120, 120, 120};
+constexpr Rgb YELLOW{255, 255, 0};
+constexpr Rgb SOFT_RED{255, 85, 85};
+
+enum class Host { project_site, store };
+
+struct ProjectEntry {
+  std::string_view name;
+  std::string_view description;
+  Host host;
+  std::string_view path;
+};
+
+constexpr std::array<ProjectEntry, 4> PROJECTS{{
+    {"Clefora", "Un gestionnaire de mot de passe", Host::project_site, "/site/clefora/"},
+    {"Gardivo", "Un VPN respectueux de la vie privé", Host::project_site, "/site/gardivo/"},
+    {"Errancia", "Un serveur Minecraft aventure", Host::project_site, "/site/errancia/"},
+    {"Mijotine", "Une APP android pour cuisiner", Host::store, "/site/mijotine/"},
+}};
+
+std::string host_address(Host host) {
+  std::string_view address = host == Host::store ? ORVANE_STORE_SITE : ORVANE_PROJECT_SITE;
+  // A host configured with a final slash would otherwise give "//site/...".
+  while (address.ends_with('/')) address.remove_suffix(1);
+  return std::string(address);
+}
+
+void print_menu(Services& services, const std::array<Project, 4>& projects) {
+  std::ostream& out = services.out;
+  out << '\n' << paint(services.colour, Style{.rgb = LIGHT_BLUE, .bold = true}, "=== Mode Launcher Orvane ===") << '\n';
+  for (std::size_t i = 0; i < projects.size(); ++i) {
+    const Project& project = projects[i];
+    out << paint(services.colour, LIGHT_GREY, fmt::format("{:>2}.", i + 1)) << ' '
+        << paint(services.colour, Style{.bold = true}, project.name) << "  "
+        << paint(services.colour, GREY, project.description) << '\n'
+        << "    " << paint(services.colour, DARK_GREY, project.url) << '\n';
+  }
+  out << paint(services.colour, YELLOW, "\nChoisis un numéro (ou 'q' pour quitter) :") << '\n';
+  out << "> " << std::flush;
+}
+
+void say(Services& services, Rgb colour, std::string_view text) {
+  services.out << paint(services.colour, colour, text) << '\n';
+}
+
+}  // namespace
+
+std::array<Project, 4> project_table() {
+  std::array<Project, 4> projects;
+  for (std::size_t i = 0; i < PROJECTS.size(); ++i) {
+    const ProjectEntry& entry = PROJECTS[i];
+    projects[i] = Project{std::string(entry.name), std::string(entry.description),
+                          host_address(entry.host) + std::string(entry.path)};
+  }
+  return projects;
+}
+
+std::optional<std::uint64_t> parse_menu_choice(std::string_view answer) {
+  if (answer.starts_with('+')) answer.remove_prefix(1);
+  if (answer.empty()) return std::nullopt;
+  for (const char c : answer)
+    if (c < '0' || c > '9') return std::nullopt;
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(answer.data(), answer.data() + answer.size(), value);
+  if (error != std::errc() || end != answer.data() + answer.size()) return std::nullopt;
+  return value;
+}
+
+void launcher_mode(Services& services) {
+  const std::array<Project, 4> projects = project_table();
+  print_menu(services, projects);
+
+  const ReadLineResult read = services.read_line();
+  // The end of input is a read that brought nothing: the mode ends the same way, and the
+  // command loop, reading next, meets the end of input itself.
+  if (!read || !read->has_value()) {
+    say(services, SOFT_RED, "Lecture impossible.");
+    return;
+  }
+  const std::string answer = to_lower(trim_white_space(**read));
+  if (answer == "q" || answer == "quit" || answer == "quitter") return;
+
+  const auto choice = parse_menu_choice(answer);
+  if (!choice || *choice < 1 || *choice > projects.size()) {
+    say(services, SOFT_RED, "\nChoix invalide.");
+    return;
+  }
+  const Project& project = projects[*choice - 1];
+  say(services, LIGHT_BLUE, "\nOuverture de: " + project.name + " (" + project.url + ")");
+  if (!open_in_browser(services, project.url)) say(services, SOFT_RED, "\nImpossible d’ouvrir le navigateur.");
+}
+
+bool is_launcher_mode_request(const Session& session) {
+  return session.lowered_line == "launcher" || session.lowered_line == "mode l";
+}
+
+asio::awaitable<std::expected<Turn, Failure>> run_launcher_mode(Session& session) {
+  launcher_mode(session.services);
+  co_return Turn::next;
+}
+
+}  // namespace orvane

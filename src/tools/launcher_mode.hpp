@@ -1,0 +1,36 @@
+// Launcher mode: a menu of the maker's other projects, one of which opens in the browser.
+#pragma once
+
+#include <asio/awaitable.hpp>
+
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "session/session.hpp"
+
+namespace orvane {
+
+struct Project {
+  std::string name{};
+  std::string description{};
+  std::string url{};
+};
+
+// The four projects in menu order, their addresses on the hosts this build was configured with.
+std::array<Project, 4> project_table();
+
+// Digits only, with one optional leading "+"; nothing for anything else or above 2^64 - 1.
+std::optional<std::uint64_t> parse_menu_choice(std::string_view answer);
+
+// Shows the menu, reads one answer and opens the chosen page; always returns to the loop.
+void launcher_mode(Services& services);
+
+// The whole line is "launcher" or "mode l".
+bool is_launcher_mode_request(const Session& session);
+asio::awaitable<std::expected<Turn, Failure>> run_launcher_mode(Session& session);
+
+}  // namespace orvane

@@ -1,0 +1,201 @@
+// The help page: the document on disk, the sequence around it, and its failures.
+#include "tools/help_page.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "session/command_loop.hpp"
+#include "support/fake_services.hpp"
+#include "support/temp_dir.hpp"
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test runs in a fresh working folder, since the page goes to the current one.
+class HelpPage : public ::testing::Test {
+ protected:
+  HelpPage() : previous_(fs::current_path()) { fs::current_path(folder_.path()); }
+  ~HelpPage() override { fs::current_path(previous_); }
+
+  std::string page() const { return testing::read_file(folder_ / "aide.html"); }
+
+  testing::TempDir folder_;
+  fs::path previous_;
+  testing::FakeWorld world_;
+};
+
+std::string red(std::string_view text) { return "\n \x1b[31m" + std::string(text) + "\x1b[0m\n"; }
+
+// The texts of the list items, tags inside them taken out.
+std::vector<std::string> list_items(std::string_view html) {
+  std::vector<std::string> items;
+  for (std::size_t at = html.find("<li>"); at != std::string_view::npos; at = html.find("<li>", at)) {
+    at += 4;
+    std::string item(html.substr(at, html.find("</li>", at) - at));
+    for (const std::string_view tag : {"<strong>", "</strong>"})
+      for (std::size_t t = item.find(tag); t != std::string::npos; t = item.find(tag)) item.erase(t, tag.size());
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+TEST_F(HelpPage, WritesTheDocumentWithItsExactTexts) {
+  write_help_page(world_.services);
+  const std::string html = page();
+  EXPECT_EQ(html, HELP_PAGE_HTML);
+
+  const std::string_view in_order[] = {
+      "<!DOCTYPE html>",
+      "<html lang=\"fr\">",
+      "<head>",
+      "<meta charset=\"UTF-8\">",
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">",
+      "<title>Aide - Assistant Orvane</title>",
+      "<style>",
+      "body {",
+      "background-color: #000000; /* Fond noir */",
+      "font-family: Arial, sans-serif;",
+      "line-height: 1.6;",
+      "margin: 20px;",
+      "color: #FFFFFF;",
+      "h1 {",
+      "color: #00FF00;",
+      "h2 {",
+      "color: #1E90FF;",
+      "ul {",
+      "margin: 20px 0;",
+      "padding-left: 20px;",
+      "li {",
+      "margin-bottom: 10px;",
+      "lb {",
+      "margin-bottom: 5px;",
+      "</style>",
+      "</head>",
+      "<body>",
+      "<h1>Bienvenue dans l'aide de l'assistant Orvane</h1>",
+      "<p>Voici une liste des fonctionnalités disponibles et des conseils pour interagir avec moi :</p>",
+      "<h2>Fonctionnalités :</h2>",
+      "<ul>",
+      "<h2>Conseils d'utilisation :</h2>",
+      "<h2>Fonctionnalités futures :</h2>",
+      "<p>Merci d'avoir choisi l'assistant Orvane !</p>",
+      "</body>",
+      "</html>",
+  };
+  std::size_t at = 0;
+  for (const auto piece : in_order) {
+    const std::size_t found = html.find(piece, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << piece;
+    at = found + piece.size();
+  }
+
+  const std::vector<std::string> expected = {
+      "Météo : Tapez 'météo' suivi de votre ville pour obtenir la météo en temps réel.",
+      "Prévisions météo : Tapez \"prévisions météo\" suivi de votre ville pour obtenir les prévisions sur 3 jours. "
+      "Pour les prévisions de 5 jours (ou 3 jours) tapez \"météo sur 5 jours\" suivi de votre ville",
+      "Prévisions détaillées sur 3 jours : Tapez \"prévision météo détaillé \" suivi de votre ville pour obtenir les "
+      "prévisions détaillées pour les 3 prochains jours.(une mise à jour viendra rajouter pour 5 jours)",
+      "Heure : Tapez 'heure' et l'assistant vous donnera l'heure actuelle.",
+      "Lancement d'application : Tapez 'lance' suivi de votre application pour l'exécuter sans la chercher partout. "
+      "Attention certaines applications comme Netflix ne sont pas supportées.(soucis avec la version linux en cours "
+      "de patch)",
+      "Quitter : Tapez 'quitter' ou 'exit' pour fermer l'application.",
+      "Calcul : Tapez un calcul simple (soustraction, division, multiplication et addition). L'assistant s'occupe du "
+      "reste.",
+      "Mode Launcher : Tapez 'launcher' ou 'mode l' pour afficher la liste des projets Orvane avec les liens vers "
+      "leurs sites. Vous pouvez ensuite choisir un projet pour l'ouvrir directement.",
+      "Mode mise à jour : Tapez 'update', 'upgrade', 'mise à jour' ou 'mettre à jour' pour télécharger une mise à "
+      "jours.",
+      "Fichier de configuration : Un fichier de configuration est disponible pour améliorer l'expérience "
+      "utilisateur en personnalisant certaines fonctionnalités.",
+      "Formulez vos questions de manière claire et concise.",
+      "Utilisez des mots-clés simples pour activer les fonctionnalités.",
+      "N'hésitez pas à explorer les différentes commandes disponibles.",
+      "Pas de stress ! Si je ne comprends pas, je lance la recherche pour vous.",
+      "Plus de fonctionnalités sur l’heure, la météo ainsi que des dialogues mieux formés.",
+      "Possibilité d’afficher/générer une image.",
+      "Dans le meilleur des cas, énoncer vocalement les résultats.",
+      "Interactivité Améliorée : Un système de chat où l'utilisateur peut poser plusieurs questions à la suite, et "
+      "l'assistant garde le contexte de la conversation.",
+      "Ajout d'Autres Sources d'Information : Intégration d'API pour fournir des informations complémentaires comme "
+      "des actualités locales, des recommandations d'activités selon la météo, ou des alertes météorologiques.",
+      "Visualisation des Données : Graphiques ou visualisations pour montrer les tendances météorologiques, en "
+      "utilisant une interface graphique ou une sortie dans un navigateur.",
+      "Réponses Humoristiques ou Personnalisées : Ajout de personnalités et d’humour dans les réponses de "
+      "l'assistant, en fonction de l'historique de l'utilisateur.",
+      "Notifications Météorologiques : Système de notifications pour informer l'utilisateur des changements "
+      "météorologiques significatifs (comme des alertes de tempête).",
+      "Entraînement du Modèle de Langage pour améliorer la compréhension des requêtes.",
+      "Fonctionnalités supplémentaires comme : \"calcul de meilleur itinéraire\", \"coach de sport\", \"coach "
+      "nutritif\", \"créateur de script\".",
+      "Intégration multiplateforme : Linux, Mac, iPhone, Android.",
+      "Ajout d’une fonction pour parler et une fonction pour écouter.",
+  };
+  EXPECT_EQ(list_items(html), expected);
+  EXPECT_EQ(world_.opened_files, std::vector<std::string>{"aide.html"});
+  EXPECT_EQ(world_.out.str(), "");
+}
+
+TEST_F(HelpPage, CommandLoopAnnouncesWaitsThenWritesAndReplacesThePage) {
+  testing::write_file(folder_ / "aide.html", "<p>modifiée à la main, et bien plus longue que la page elle-même" +
+                                                 std::string(20000, '.') + "</p>");
+  Session session = world_.make_session();
+  world_.input = {"  AIDE ", "?", "aide moi"};
+  testing::run_sync(run_command_loop(session));
+
+  EXPECT_EQ(page(), HELP_PAGE_HTML);
+  const std::string announcement = "\n \x1b[38;2;255;255;0m✨ Vedidi ✨ Génération de la page d'aide...\x1b[0m\n";
+  const std::string out = world_.out.str();
+  EXPECT_TRUE(out.starts_with("\n \x1b[1;34mMarie: \x1b[0m" + announcement + "\n \x1b[1;34mMarie: \x1b[0m" +
+                              announcement + "\n \x1b[1;34mMarie: \x1b[0m"))
+      << out;
+  EXPECT_EQ(world_.waits, (std::vector<std::chrono::milliseconds>{std::chrono::seconds(3), std::chrono::seconds(3)}));
+  EXPECT_EQ(world_.opened_files, (std::vector<std::string>{"aide.html", "aide.html"}));
+  // "aide moi" is no request for help: the line goes on to the web search offer.
+  ASSERT_GE(world_.spoken.size(), 3u);
+  EXPECT_EQ(world_.spoken[0], "Génération de la page d'aide");
+  EXPECT_EQ(world_.spoken[1], "Génération de la page d'aide");
+  EXPECT_TRUE(world_.spoken[2].starts_with("Désolé")) << world_.spoken[2];
+}
+
+TEST_F(HelpPage, AFolderInTheWayIsReportedAndNothingIsOpened) {
+  fs::create_directory(folder_ / "aide.html");
+  write_help_page(world_.services);
+  EXPECT_EQ(world_.out.str(), red("Impossible de créer le fichier: Is a directory (os error 21)"));
+  EXPECT_TRUE(world_.opened_files.empty());
+}
+
+TEST_F(HelpPage, AFolderThatIsGoneIsReported) {
+  fs::create_directory(folder_ / "gone");
+  fs::current_path(folder_ / "gone");
+  fs::remove(folder_ / "gone");
+  write_help_page(world_.services);
+  EXPECT_EQ(world_.out.str(), red("Impossible de créer le fichier: No such file or directory (os error 2)"));
+  EXPECT_TRUE(world_.opened_files.empty());
+}
+
+TEST_F(HelpPage, AFailedWriteIsReportedAndThePageIsNotOpened) {
+  fs::create_symlink("/dev/full", folder_ / "aide.html");
+  write_help_page(world_.services);
+  EXPECT_EQ(world_.out.str(), red("Erreur d'écriture dans le fichier: No space left on device (os error 28)"));
+  EXPECT_TRUE(world_.opened_files.empty());
+}
+
+TEST_F(HelpPage, AnOpenerThatFailsIsReportedAfterTheFileIsWritten) {
+  world_.browser_fails = true;
+  Session session = world_.make_session();
+  world_.input = {"aide", "2+2"};
+  testing::run_sync(run_command_loop(session));
+  EXPECT_EQ(page(), HELP_PAGE_HTML);
+  const std::string out = world_.out.str();
+  EXPECT_NE(out.find(red("Impossible d'ouvrir la page web: pas de navigateur")), std::string::npos) << out;
+  // The loop goes on.
+  EXPECT_NE(out.find("2 + 2 = 4"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orvane
