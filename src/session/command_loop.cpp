@@ -9,6 +9,7 @@
 #include "session/phrases.hpp"
 #include "session/speak.hpp"
 #include "tools/web_search.hpp"
+#include "weather/weather_commands.hpp"
 
 namespace orvane {
 namespace {
@@ -58,6 +59,8 @@ struct Check {
 // Tried in this order; the first check that holds runs, and nothing after it.
 constexpr std::array CHECKS{
     Check{is_quit, quit},
+    Check{is_forecast_command, run_forecast_command},
+    Check{is_current_weather_command, run_current_weather_command},
     Check{is_joke, joke},
     Check{always, web_search_offer},
 };

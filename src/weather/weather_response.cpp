@@ -406,4 +406,11 @@ DayRanges day_temperature_ranges(const ForecastResponse& forecast) {
   return ranges;
 }
 
+ForecastResponse showable_forecast(ForecastResponse forecast, NeedsTime needs_time) {
+  std::erase_if(forecast.list, [needs_time](const ForecastEntry& entry) {
+    return entry.weather.empty() || !forecast_date(entry) || (needs_time == NeedsTime::yes && !forecast_time(entry));
+  });
+  return forecast;
+}
+
 }  // namespace orvane

@@ -74,4 +74,9 @@ using DayRanges = std::map<std::string, TemperatureRange, std::less<>>;
 // Lowest and highest `temp` of each date; entries without a date are left out.
 DayRanges day_temperature_ranges(const ForecastResponse& forecast);
 
+enum class NeedsTime { no, yes };
+// The forecast without the entries a report cannot show: those without a date (or without a
+// time, when the report shows it) and those without a condition.
+ForecastResponse showable_forecast(ForecastResponse forecast, NeedsTime needs_time);
+
 }  // namespace orvane
