@@ -14,7 +14,7 @@ packages=(
   xdg-utils ca-certificates
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev openssl
-  faketime hyperfine curl jq valgrind time
+  faketime hyperfine curl jq valgrind time python3
 )
 
 missing=()

@@ -43,9 +43,9 @@ orvane::Services system_services(asio::thread_pool& pool, std::mt19937_64& rando
     co_await timer.async_wait(asio::use_awaitable);
   };
   services.http = [&pool](HttpRequest request) -> asio::awaitable<HttpResult> {
-    co_return co_await asio::co_spawn(
-        pool, [request = std::move(request)]() -> asio::awaitable<HttpResult> { co_return perform_http(request); },
-        asio::use_awaitable);
+    // Named before the co_await: g++ 12 destroys a temporary closure inside it twice.
+    auto exchange = [request = std::move(request)]() -> asio::awaitable<HttpResult> { co_return perform_http(request); };
+    co_return co_await asio::co_spawn(pool, std::move(exchange), asio::use_awaitable);
   };
   services.create_voice = create_system_voice;
   services.open_url = open_url_in_system_browser;

@@ -41,6 +41,8 @@ struct HttpResponse {
   std::string body{};
   // Set when the status arrived but reading the body failed (cut short, time limit...).
   std::optional<std::string> body_failure{};
+  // The body_failure came from a time limit of the request.
+  bool timed_out = false;
 };
 
 using HttpResult = std::expected<HttpResponse, TransportFailure>;

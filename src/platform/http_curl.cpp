@@ -111,7 +111,7 @@ HttpResult perform_http(const HttpRequest& request) {
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
 
-  if (code == CURLE_OK) return HttpResponse{.status = status, .body = std::move(transfer.body), .body_failure = {}};
+  if (code == CURLE_OK) return HttpResponse{.status = status, .body = std::move(transfer.body), .body_failure = {}, .timed_out = false};
 
   const std::string detail = error_buffer[0] != '\0' ? std::string(error_buffer) : std::string(curl_easy_strerror(code));
   const std::string diagnostic = redact_url(fmt::format("{} ({})", detail, request.url));
@@ -119,7 +119,8 @@ HttpResult perform_http(const HttpRequest& request) {
   if (status > 0 && code != CURLE_TOO_MANY_REDIRECTS) {
     return HttpResponse{.status = status,
                         .body = std::move(transfer.body),
-                        .body_failure = transfer.sink_refused ? std::string("écriture du contenu refusée") : diagnostic};
+                        .body_failure = transfer.sink_refused ? std::string("écriture du contenu refusée") : diagnostic,
+                        .timed_out = code == CURLE_OPERATION_TIMEDOUT};
   }
   return std::unexpected(TransportFailure{is_connection_failure(code), diagnostic});
 }

@@ -14,6 +14,7 @@
 #include "tools/help_page.hpp"
 #include "tools/launcher_mode.hpp"
 #include "tools/web_search.hpp"
+#include "weather/weather_commands.hpp"
 
 namespace orvane {
 namespace {
@@ -65,6 +66,8 @@ constexpr std::array CHECKS{
     Check{is_quit, quit},
     Check{is_about_request, answer_about},
     Check{is_launcher_mode_request, run_launcher_mode},
+    Check{is_forecast_command, run_forecast_command},
+    Check{is_current_weather_command, run_current_weather_command},
     Check{is_time_request, tell_time},
     Check{is_joke, joke},
     Check{is_help_request, show_help},

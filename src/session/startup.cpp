@@ -8,6 +8,7 @@
 #include "session/command_loop.hpp"
 #include "session/phrases.hpp"
 #include "session/speak.hpp"
+#include "weather/current_weather_report.hpp"
 
 namespace orvane {
 namespace {
@@ -100,6 +101,14 @@ asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services) 
   out << paint(services.colour, GREEN,
                " \n " + session.greeting_word + " " + session.user_name + ", bienvenue sur l'assistant Orvane !")
       << '\n';
+
+  if (enabled(*second, "afficher_la_meteo_au_demarrage", false)) {
+    const std::string announcement = "Affichage automatique de la météo pour la ville : " + session.default_city;
+    out << paint(services.colour, GREEN, "\n " + reply_frame(session, " " + announcement)) << '\n';
+    speak(session, announcement);
+    std::string city = session.default_city;
+    co_await show_current_weather(session, std::move(city));
+  }
 
   session.greeting_prompts = GREETING_PROMPTS;
   const std::string_view prompt = choose(services, session.greeting_prompts);

@@ -1,0 +1,86 @@
+// The current weather report.
+#include "weather/current_weather_report.hpp"
+
+#include <ostream>
+
+#include "session/speak.hpp"
+#include "weather/description_translation.hpp"
+#include "weather/weather_numbers.hpp"
+
+namespace orvane {
+namespace {
+
+constexpr Rgb GREEN{50, 145, 100};
+constexpr Rgb RED{255, 0, 0};
+constexpr Style BASIC_RED{.rgb = {}, .basic = BasicColour::red, .bold = false};
+
+// The mark is worked out again on every report, not taken from the session.
+std::string framed(const Session& session, std::string_view text) {
+  const std::string mark = sparkle_mark(session.services);
+  std::string out = mark;
+  out += ' ';
+  out += session.assistant_name;
+  out += ' ';
+  out += mark;
+  out += text;
+  return out;
+}
+
+void show_block(Session& session, std::string_view text) { show_reply(session, Style{.rgb = GREEN}, text); }
+
+}  // namespace
+
+void show_weather_failure(Session& session, const WeatherFailure& failure, std::string_view city) {
+  switch (failure.kind) {
+    case WeatherFailureKind::connection:
+      show_reply(session, Style{.rgb = RED},
+                 framed(session, " Erreur : impossible de se connecter à Internet. Vérifiez votre connexion."));
+      return;
+    case WeatherFailureKind::request:
+      show_reply(session, BASIC_RED, framed(session, " Erreur lors de la requête HTTP : " + failure.detail));
+      return;
+    case WeatherFailureKind::status:
+      show_reply(session, BASIC_RED,
+                 framed(session, " Impossible de trouver la ville '" + std::string(city) +
+                                     "'. Statut : " + status_text(failure.status)));
+      return;
+    case WeatherFailureKind::decoding:
+      show_reply(session, BASIC_RED, framed(session, "  Erreur lors de la conversion du JSON : " + failure.detail));
+      return;
+  }
+}
+
+asio::awaitable<void> show_current_weather(Session& session, std::string city) {
+  // Built apart: a temporary inside a co_await expression is not safe with every compiler we use.
+  WeatherQuery query{.server = session.weather_server, .city = city, .key = session.api_key, .limits = {}};
+  const auto answer = co_await fetch_current_weather(session.services, std::move(query));
+  if (!answer) {
+    show_weather_failure(session, answer.error(), city);
+    co_return;
+  }
+
+  // The service always sends a condition; without one the label is simply left empty.
+  const std::string label =
+      answer->weather.empty() ? std::string() : translate_current_description(answer->weather.front().description);
+  const std::string temperature = shortest_decimal(answer->main.temp);
+  const std::string humidity = std::to_string(answer->main.humidity);
+  const std::string pressure = std::to_string(answer->main.pressure);
+  const std::string speed = shortest_decimal(answer->wind.speed);
+  const std::string direction = std::to_string(answer->wind.deg);
+
+  const std::string title = "Météo actuelle pour " + answer->name + " :";
+  show_block(session, title);
+  speak(session, title);
+  show_block(session, "Température : " + temperature + "°C");
+  speak(session, "Température : " + temperature + "°Celsius");
+  show_block(session, "Description : " + label);
+  show_block(session, "Humidité : " + humidity + "%");
+  show_block(session, "Pression : " + pressure + " hPa");
+  show_block(session, "Vitesse du vent : " + speed + " m/s");
+  show_block(session, "Direction du vent : " + direction + "°");
+  speak(session, strip_emoji("Description : " + label + "\nHumidité : " + humidity + "%\nPression : " + pressure +
+                             " hPa\nVitesse du vent : " + speed + " mètre par seconde\nDirection du vent : " +
+                             direction + "°"));
+}
+
+}  // namespace orvane

@@ -1,0 +1,103 @@
+// Condition labels: one exact table for English texts, one fragment table for French ones.
+#include "weather/description_translation.hpp"
+
+#include <array>
+
+#include "platform/text.hpp"
+
+namespace orvane {
+namespace {
+
+struct Label {
+  std::string_view key;
+  std::string_view label;
+};
+
+constexpr std::array<Label, 14> CURRENT_LABELS{{
+    {"clear sky", "ciel dégagé ☀️"},
+    {"few clouds", "quelques nuages 🌤️"},
+    {"scattered clouds", "nuages dispersés 🌥️"},
+    {"broken clouds", "nuages fragmentés ☁️"},
+    {"shower rain", "pluie d'averse 🌧️"},
+    {"rain", "pluie 🌧️"},
+    {"thunderstorm", "orage ⛈️"},
+    {"snow", "neige ❄️"},
+    {"mist", "brume 🌫️"},
+    {"overcast clouds", "couvert ☁️"},
+    {"wind", "vent 💨"},
+    {"sunny", "ensoleillé ☀️"},
+    {"moderate rain", "pluie modéré 🌧️"},
+    {"light rain", "petite pluie 🌧️"},
+}};
+
+struct FragmentGroup {
+  std::array<std::string_view, 4> fragments;  // unused places are empty
+  std::string_view label;
+};
+
+// Earlier groups win: "pluie" at the end of the rain group catches every French rain text that
+// the light-rain group did not, so heavy rain is only recognised in English.
+constexpr std::array<FragmentGroup, 12> FORECAST_LABELS{{
+    {{"ciel degage", "clear sky"}, "ciel dégagé ☀️"},
+    {{"peu nuageux", "quelques nuages", "few clouds"}, "peu nuageux 🌤️"},
+    {{"nuages disperses", "scattered clouds", "partiellement nuageux"}, "nuages épars 🌥️"},
+    {{"nuages fragmentes", "broken clouds", "nuageux"}, "nuageux ☁️"},
+    {{"couvert", "overcast clouds"}, "couvert ☁️"},
+    {{"legere pluie", "pluie faible", "light rain"}, "légère pluie 🌦️"},
+    {{"pluie moderee", "moderate rain", "pluie"}, "pluie 🌧️"},
+    {{"forte pluie", "heavy rain"}, "forte pluie 🌧️💧"},
+    {{"averse", "shower"}, "averses 🌧️"},
+    {{"orage", "thunderstorm"}, "orage ⛈️"},
+    {{"neige", "snow"}, "neige ❄️"},
+    {{"brume", "brouillard", "mist", "fog"}, "brume 🌫️"},
+}};
+
+struct CodePointRange {
+  char32_t first;
+  char32_t last;
+};
+
+constexpr std::array<CodePointRange, 5> EMOJI_RANGES{{
+    {0x1F600, 0x1F64F},
+    {0x1F300, 0x1F5FF},
+    {0x1F680, 0x1F6FF},
+    {0x2600, 0x26FF},
+    {0x2700, 0x27BF},
+}};
+
+}  // namespace
+
+std::string translate_current_description(std::string_view description) {
+  const std::string lowered = to_lower(description);
+  for (const Label& row : CURRENT_LABELS)
+    if (lowered == row.key) return std::string(row.label);
+  return std::string(description);
+}
+
+std::string translate_forecast_description(std::string_view description) {
+  const std::string normalized = normalize_text(description);
+  for (const FragmentGroup& group : FORECAST_LABELS)
+    for (const std::string_view fragment : group.fragments)
+      if (!fragment.empty() && contains(normalized, fragment)) return std::string(group.label);
+  return std::string(description);
+}
+
+std::string strip_emoji(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t start = pos;
+    const char32_t code_point = next_code_point(text, pos);
+    if (!is_emoji(code_point)) out.append(text.substr(start, pos - start));
+  }
+  return out;
+}
+
+bool is_emoji(char32_t code_point) {
+  for (const CodePointRange& range : EMOJI_RANGES)
+    if (code_point >= range.first && code_point <= range.last) return true;
+  return false;
+}
+
+}  // namespace orvane

@@ -1,0 +1,18 @@
+// French labels with an emoji for the service's condition texts, and emoji removal for speech.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+// The current-weather answers are in English and matched whole; unknown texts come back as given.
+std::string translate_current_description(std::string_view description);
+// The forecast answers are in French; fragments are sought in the normalised text.
+std::string translate_forecast_description(std::string_view description);
+
+// The text without its emoji; variation selectors and everything else stay.
+std::string strip_emoji(std::string_view text);
+bool is_emoji(char32_t code_point);
+
+}  // namespace orvane

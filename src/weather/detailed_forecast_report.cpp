@@ -1,0 +1,89 @@
+// The detailed forecast report.
+#include "weather/detailed_forecast_report.hpp"
+
+#include <algorithm>
+#include <ostream>
+#include <vector>
+
+#include "weather/current_weather_report.hpp"
+#include "weather/description_translation.hpp"
+#include "weather/weather_client.hpp"
+#include "weather/weather_numbers.hpp"
+
+namespace orvane {
+namespace {
+
+constexpr Rgb GREEN{50, 145, 100};
+constexpr Style DATE_HEADER{.rgb = Rgb{150, 150, 150}, .basic = {}, .bold = true};
+constexpr Style DATE_LINE{.rgb = Rgb{200, 200, 200}, .basic = {}, .bold = true};
+constexpr Rgb ENTRY{200, 200, 200};
+constexpr double KILOMETRES_PER_HOUR_IN_A_METRE_PER_SECOND = 3.6;
+
+}  // namespace
+
+std::string render_detailed_forecast(const ForecastResponse& forecast, unsigned days, std::string_view mark,
+                                     std::string_view assistant_name, bool colour) {
+  std::string out = "\n";
+  out += paint(colour, GREEN, " Prévisions détaillées pour " + forecast.city.name + " :\n ");
+  out += '\n';
+
+  const DayRanges ranges = day_temperature_ranges(forecast);
+  unsigned dates_shown = 0;
+  std::string_view current_date;
+  std::vector<std::string_view> shown;
+  for (const ForecastEntry& entry : forecast.list) {
+    const std::string_view date = forecast_date(entry).value_or("");
+    const std::string_view time = forecast_time(entry).value_or("");
+    if (date != current_date) {
+      if (dates_shown == days) break;
+      current_date = date;
+      // A date that comes back after another one gets no second header.
+      if (std::find(shown.begin(), shown.end(), date) == shown.end()) {
+        shown.push_back(date);
+        ++dates_shown;
+        const auto range = ranges.find(date);
+        const TemperatureRange temperatures = range == ranges.end() ? TemperatureRange{} : range->second;
+        out += paint(colour, DATE_HEADER,
+                     "\n" + std::string(mark) + " " + std::string(assistant_name) + " " + std::string(mark) +
+                         "  —  min " + one_decimal(temperatures.lowest) + "°C / max " +
+                         one_decimal(temperatures.highest) + "°C");
+        out += '\n';
+        out += paint(colour, DATE_LINE, "📅 " + std::string(date));
+        out += '\n';
+      }
+    }
+    const double temperature = entry.main.temp;
+    const std::string label = entry.weather.empty() ? std::string()
+                                                    : translate_forecast_description(entry.weather.front().description);
+    out += paint(colour, ENTRY,
+                 "  • " + std::string(time) + "  |  " + one_decimal_in_five(temperature) + "°C (ressenti " +
+                     one_decimal_in_five(entry.main.feels_like.value_or(temperature)) + "°C)  |  💧" +
+                     std::to_string(entry.main.humidity) + "%  |  💨" +
+                     one_decimal(entry.wind.speed * KILOMETRES_PER_HOUR_IN_A_METRE_PER_SECOND) + " km/h  |  " + label);
+    out += '\n';
+  }
+  out += '\n';
+  return out;
+}
+
+asio::awaitable<void> show_detailed_forecast(Session& session, std::string city, DayCount day_count,
+                                             std::string request) {
+  const std::string mark = sparkle_mark(session.services);
+  // Built apart: a temporary inside a co_await expression is not safe with every compiler we use.
+  WeatherQuery query{.server = session.weather_server, .city = city, .key = session.api_key, .limits = {}};
+  const auto answer = co_await fetch_forecast(session.services, std::move(query));
+  if (!answer) {
+    if (answer.error().kind == WeatherFailureKind::status) {
+      session.services.out << "Erreur lors de la récupération des prévisions : " << status_text(answer.error().status)
+                           << '\n';
+    } else {
+      show_weather_failure(session, answer.error(), city);
+    }
+    co_return;
+  }
+  const unsigned days = day_count(request);
+  session.services.out << render_detailed_forecast(showable_forecast(*answer, NeedsTime::yes), days, mark,
+                                                   session.assistant_name, session.services.colour);
+}
+
+}  // namespace orvane

@@ -1,0 +1,68 @@
+// The multi-day forecast report.
+#include "weather/forecast_report.hpp"
+
+#include <algorithm>
+#include <ostream>
+#include <vector>
+
+#include "weather/current_weather_report.hpp"
+#include "weather/description_translation.hpp"
+#include "weather/weather_client.hpp"
+#include "weather/weather_numbers.hpp"
+
+namespace orvane {
+namespace {
+
+constexpr Rgb GREEN{50, 145, 100};
+constexpr Rgb GREY{150, 150, 150};
+constexpr Style TEMPERATURE{.rgb = Rgb{255, 165, 0}, .basic = {}, .bold = true};
+
+}  // namespace
+
+std::string render_forecast(const ForecastResponse& forecast, unsigned days, bool colour) {
+  std::string out = "\n";
+  out += paint(colour, GREEN, " Prévisions météo pour " + forecast.city.name + " :\n ");
+  out += '\n';
+
+  const DayRanges ranges = day_temperature_ranges(forecast);
+  std::vector<std::string_view> shown;
+  for (const ForecastEntry& entry : forecast.list) {
+    const std::string_view date = forecast_date(entry).value_or("");
+    if (std::find(shown.begin(), shown.end(), date) != shown.end()) continue;
+    const auto range = ranges.find(date);
+    if (range == ranges.end()) continue;  // only entries without a date, which are never shown
+    // The line shows the first entry of its date; its min and max cover all of them.
+    const std::string temperatures = one_decimal(entry.main.temp) + "°C (min " + one_decimal(range->second.lowest) +
+                                     "°C / max " + one_decimal(range->second.highest) + "°C)";
+    const std::string label = entry.weather.empty() ? std::string()
+                                                     : translate_forecast_description(entry.weather.front().description);
+    out += paint(colour, GREY, date);
+    out += " : ";
+    out += paint(colour, TEMPERATURE, temperatures);
+    out += ", ";
+    out += paint(colour, GREEN, label);
+    out += "\n\n";
+    shown.push_back(date);
+    if (shown.size() >= days) break;
+  }
+  return out;
+}
+
+asio::awaitable<void> show_forecast(Session& session, std::string city, DayCount day_count, std::string request) {
+  const unsigned days = day_count(request);
+  // Built apart: a temporary inside a co_await expression is not safe with every compiler we use.
+  WeatherQuery query{.server = session.weather_server, .city = city, .key = session.api_key, .limits = {}};
+  const auto answer = co_await fetch_forecast(session.services, std::move(query));
+  if (!answer) {
+    if (answer.error().kind == WeatherFailureKind::status) {
+      session.services.out << "Erreur lors de la récupération des prévisions : " << status_text(answer.error().status)
+                           << '\n';
+    } else {
+      show_weather_failure(session, answer.error(), city);
+    }
+    co_return;
+  }
+  session.services.out << render_forecast(showable_forecast(*answer, NeedsTime::no), days, session.services.colour);
+}
+
+}  // namespace orvane

@@ -1,0 +1,110 @@
+// The weather service client: addresses, the exchange, and sorting its outcome for the reports.
+#include "weather/weather_client.hpp"
+
+#include <fmt/format.h>
+
+#include "platform/text.hpp"
+#include "platform/url.hpp"
+
+namespace orvane {
+namespace {
+
+constexpr std::string_view CURRENT_WEATHER_PATH = "/data/2.5/weather";
+constexpr std::string_view FORECAST_PATH = "/data/2.5/forecast";
+
+// Shorter keys would blot out ordinary words of a message; the address itself is redacted anyway.
+constexpr std::size_t SHORTEST_SCRUBBED_KEY = 8;
+
+std::string weather_url(std::string_view server, std::string_view path, std::string_view city, std::string_view key,
+                        std::string_view extra) {
+  while (server.ends_with('/')) server.remove_suffix(1);
+  return fmt::format("{}{}?q={}&appid={}&units=metric{}", server, path, percent_encode(city), percent_encode(key),
+                     extra);
+}
+
+// A belt to the braces of address redaction: whatever a failure text quotes, the key goes.
+std::string without_key(std::string text, std::string_view key) {
+  if (key.size() < SHORTEST_SCRUBBED_KEY) return text;
+  return replace_all(text, key, "<clé masquée>");
+}
+
+WeatherFailure failure_of(const TransportFailure& failure, std::string_view key) {
+  return WeatherFailure{.kind = failure.is_connection_failure ? WeatherFailureKind::connection
+                                                              : WeatherFailureKind::request,
+                        .status = 0,
+                        .detail = without_key(to_valid_utf8(failure.diagnostic), key)};
+}
+
+// The body of a successful answer, or why it cannot be used.
+std::expected<std::string, WeatherFailure> usable_body(HttpResult&& result, std::string_view key) {
+  if (!result) return std::unexpected(failure_of(result.error(), key));
+  if (result->status < 200 || result->status > 299)
+    return std::unexpected(WeatherFailure{.kind = WeatherFailureKind::status, .status = result->status, .detail = {}});
+  if (result->body_failure) {
+    return std::unexpected(WeatherFailure{.kind = WeatherFailureKind::decoding,
+                                          .status = result->status,
+                                          .detail = without_key(to_valid_utf8(*result->body_failure), key)});
+  }
+  return std::move(result->body);
+}
+
+template <typename Record>
+std::expected<Record, WeatherFailure> decoded(std::expected<Record, std::string>&& record, std::string_view key) {
+  if (!record) {
+    return std::unexpected(WeatherFailure{
+        .kind = WeatherFailureKind::decoding, .status = 0, .detail = without_key(to_valid_utf8(record.error()), key)});
+  }
+  return std::move(*record);
+}
+
+}  // namespace
+
+std::string current_weather_url(std::string_view server, std::string_view city, std::string_view key) {
+  return weather_url(server, CURRENT_WEATHER_PATH, city, key, "");
+}
+
+std::string forecast_url(std::string_view server, std::string_view city, std::string_view key) {
+  return weather_url(server, FORECAST_PATH, city, key, "&lang=fr");
+}
+
+asio::awaitable<HttpResult> fetch_weather_response(Services& services, std::string address, RequestLimits limits) {
+  const auto normalized = normalize_url(address);
+  if (!normalized) {
+    co_return std::unexpected(TransportFailure{
+        .is_connection_failure = false,
+        .diagnostic = fmt::format("adresse refusée, {} ({})", normalized.error(), redact_url(address))});
+  }
+  HttpRequest request{.method = HttpMethod::get,
+                      .url = *normalized,
+                      .headers = {},
+                      .connect_timeout = limits.connect,
+                      .total_timeout = limits.total,
+                      .low_speed_bytes = 0,
+                      .low_speed_time = {},
+                      .max_redirects = 10,
+                      .body_sink = {}};
+  HttpResult result = co_await services.http(std::move(request));
+  if (result && result->timed_out && result->body_failure && result->status >= 200 && result->status <= 299)
+    co_return std::unexpected(TransportFailure{.is_connection_failure = false, .diagnostic = *result->body_failure});
+  co_return result;
+}
+
+asio::awaitable<std::expected<WeatherResponse, WeatherFailure>> fetch_current_weather(Services& services,
+                                                                                     WeatherQuery query) {
+  std::string address = current_weather_url(query.server, query.city, query.key);
+  HttpResult result = co_await fetch_weather_response(services, std::move(address), query.limits);
+  auto body = usable_body(std::move(result), query.key);
+  if (!body) co_return std::unexpected(std::move(body.error()));
+  co_return decoded(decode_weather_response(*body), query.key);
+}
+
+asio::awaitable<std::expected<ForecastResponse, WeatherFailure>> fetch_forecast(Services& services,
+                                                                               WeatherQuery query) {
+  std::string address = forecast_url(query.server, query.city, query.key);
+  HttpResult result = co_await fetch_weather_response(services, std::move(address), query.limits);
+  auto body = usable_body(std::move(result), query.key);
+  if (!body) co_return std::unexpected(std::move(body.error()));
+  co_return decoded(decode_forecast_response(*body), query.key);
+}
+
+}  // namespace orvane

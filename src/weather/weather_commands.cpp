@@ -1,0 +1,42 @@
+// Weather requests as the command loop sees them.
+#include "weather/weather_commands.hpp"
+
+#include <ostream>
+
+#include "weather/city_extraction.hpp"
+#include "weather/current_weather_report.hpp"
+#include "weather/detailed_forecast_report.hpp"
+#include "weather/forecast_report.hpp"
+#include "weather/request_recognition.hpp"
+
+namespace orvane {
+
+bool is_forecast_command(const Session& session) { return is_forecast_request(session.lowered_line); }
+
+asio::awaitable<std::expected<Turn, Failure>> run_forecast_command(Session& session) {
+  std::string city = extract_forecast_city(session.lowered_line);
+  if (city.empty()) {
+    session.services.out << paint(session.services.colour, Rgb{255, 85, 85},
+                                  "Ville introuvable dans la requête. Exemple: « météo sur 5 jours Pau »")
+                         << '\n';
+    co_return Turn::next;
+  }
+  // Arguments are made before the co_await: temporaries inside it are not safe with every compiler we use.
+  std::string request = session.lowered_line;
+  if (is_detailed_forecast_request(request)) {
+    co_await show_detailed_forecast(session, std::move(city), forecast_day_count, std::move(request));
+  } else {
+    co_await show_forecast(session, std::move(city), forecast_day_count, std::move(request));
+  }
+  co_return Turn::next;
+}
+
+bool is_current_weather_command(const Session& session) { return is_current_weather_request(session.lowered_line); }
+
+asio::awaitable<std::expected<Turn, Failure>> run_current_weather_command(Session& session) {
+  std::string city = extract_current_weather_city(session.lowered_line);
+  co_await show_current_weather(session, std::move(city));
+  co_return Turn::next;
+}
+
+}  // namespace orvane

@@ -1,0 +1,416 @@
+// Strict decoding of the weather service's JSON. The document is read into a small tree that keeps
+// every member in order, duplicates included, and number kinds exactly as written (65 is not
+// 65.0); the records are then taken from that tree member by member.
+#include "weather/weather_response.hpp"
+
+#include <array>
+#include <cstddef>
+#include <span>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/text.hpp"
+
+namespace orvane {
+namespace {
+
+// --- reading the document ---------------------------------------------------------------------
+
+struct JsonValue {
+  enum class Kind : std::uint8_t { null, boolean, unsigned_integer, negative_integer, floating, string, array, object };
+  Kind kind = Kind::null;
+  bool boolean = false;
+  std::uint64_t unsigned_integer = 0;
+  std::int64_t negative_integer = 0;  // also "-0", which is written negative
+  double floating = 0;
+  std::string text{};                // a string's value, or a fractional number as written
+  std::vector<JsonValue> items{};    // array elements, or object member values
+  std::vector<std::string> keys{};   // object member names, beside their values in `items`
+};
+
+// Deeper documents are refused rather than risking the stack on the way down or while freeing.
+constexpr std::size_t MAX_DEPTH = 128;
+
+using Json = nlohmann::json;
+
+class TreeBuilder final : public nlohmann::json_sax<Json> {
+ public:
+  JsonValue root{};
+  std::string error{};
+
+  bool null() override { return add(JsonValue::Kind::null) != nullptr; }
+  bool boolean(bool value) override {
+    add(JsonValue::Kind::boolean)->boolean = value;
+    return true;
+  }
+  bool number_integer(number_integer_t value) override {
+    add(JsonValue::Kind::negative_integer)->negative_integer = value;
+    return true;
+  }
+  bool number_unsigned(number_unsigned_t value) override {
+    add(JsonValue::Kind::unsigned_integer)->unsigned_integer = value;
+    return true;
+  }
+  bool number_float(number_float_t value, const string_t& written) override {
+    JsonValue* added = add(JsonValue::Kind::floating);
+    added->floating = value;
+    added->text = written;
+    return true;
+  }
+  bool string(string_t& value) override {
+    add(JsonValue::Kind::string)->text = std::move(value);
+    return true;
+  }
+  bool binary(binary_t&) override { return false; }  // JSON text has none
+  bool start_object(std::size_t) override { return open(JsonValue::Kind::object); }
+  bool key(string_t& name) override {
+    open_values_.back()->keys.push_back(std::move(name));
+    return true;
+  }
+  bool end_object() override {
+    open_values_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) override { return open(JsonValue::Kind::array); }
+  bool end_array() override {
+    open_values_.pop_back();
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& failure) override {
+    // "[json.exception.parse_error.101] parse error at line 1, column 9: ..." without its tag.
+    const std::string_view text = failure.what();
+    const std::size_t tag_end = text.starts_with('[') ? text.find("] ") : std::string_view::npos;
+    error = std::string(tag_end == std::string_view::npos ? text : text.substr(tag_end + 2));
+    return false;
+  }
+
+ private:
+  std::vector<JsonValue*> open_values_{};
+
+  JsonValue* add(JsonValue::Kind kind) {
+    JsonValue* value = &root;
+    if (!open_values_.empty()) value = &open_values_.back()->items.emplace_back();
+    value->kind = kind;
+    return value;
+  }
+
+  bool open(JsonValue::Kind kind) {
+    if (open_values_.size() >= MAX_DEPTH) {
+      error = fmt::format("document imbriqué sur plus de {} niveaux", MAX_DEPTH);
+      return false;
+    }
+    // The parent does not grow while this value is open, so the pointer stays good.
+    open_values_.push_back(add(kind));
+    return true;
+  }
+};
+
+std::expected<JsonValue, std::string> read_document(std::string_view body) {
+  TreeBuilder builder;
+  // Strict: anything but white space after the document is an error.
+  if (!Json::sax_parse(body, &builder, nlohmann::detail::input_format_t::json, true)) {
+    return std::unexpected(builder.error.empty() ? std::string("document JSON invalide") : std::move(builder.error));
+  }
+  return std::move(builder.root);
+}
+
+// --- failure texts ----------------------------------------------------------------------------
+
+// Where a value sits in the document; rendered only when something is wrong with it.
+struct Path {
+  const Path* parent = nullptr;
+  std::string_view member{};
+  std::size_t index = 0;
+  bool is_index = false;
+
+  Path member_path(std::string_view name) const { return Path{this, name, 0, false}; }
+  Path index_path(std::size_t position) const { return Path{this, {}, position, true}; }
+};
+
+std::string render(const Path& path) {
+  if (path.parent == nullptr) return {};
+  std::string parent = render(*path.parent);
+  if (path.is_index) return fmt::format("{}[{}]", parent, path.index);
+  return parent.empty() ? std::string(path.member) : fmt::format("{}.{}", parent, path.member);
+}
+
+std::string where(const Path& path) {
+  if (path.parent == nullptr) return "à la racine du document";
+  return fmt::format("à `{}`", render(path));
+}
+
+constexpr std::size_t QUOTED_TEXT_LIMIT = 40;
+
+std::string describe(const JsonValue& value) {
+  switch (value.kind) {
+    case JsonValue::Kind::null:
+      return "null";
+    case JsonValue::Kind::boolean:
+      return value.boolean ? "booléen true" : "booléen false";
+    case JsonValue::Kind::unsigned_integer:
+      return fmt::format("nombre {}", value.unsigned_integer);
+    case JsonValue::Kind::negative_integer:
+      return value.negative_integer == 0 ? "nombre -0" : fmt::format("nombre {}", value.negative_integer);
+    case JsonValue::Kind::floating:
+      return fmt::format("nombre {}", value.text);
+    case JsonValue::Kind::string: {
+      if (value.text.size() <= QUOTED_TEXT_LIMIT) return fmt::format("texte \"{}\"", value.text);
+      std::size_t cut = QUOTED_TEXT_LIMIT;
+      while (cut > 0 && (static_cast<unsigned char>(value.text[cut]) & 0xC0) == 0x80) --cut;
+      return fmt::format("texte \"{}…\"", std::string_view(value.text).substr(0, cut));
+    }
+    case JsonValue::Kind::array:
+      return fmt::format("tableau de {} éléments", value.items.size());
+    case JsonValue::Kind::object:
+      return "objet";
+  }
+  return "valeur";
+}
+
+std::unexpected<std::string> wrong_type(const JsonValue& value, const Path& path, std::string_view expected) {
+  return std::unexpected(fmt::format("type invalide {} : {}, attendu {}", where(path), describe(value), expected));
+}
+
+// --- members and values -----------------------------------------------------------------------
+
+struct RecordShape {
+  std::string_view name;  // as the failure texts call it
+  std::span<const std::string_view> members;  // in declaration order
+  std::ptrdiff_t optional_member = -1;        // may be missing or null
+};
+
+constexpr std::array<std::string_view, 4> MAIN_MEMBERS{"temp", "humidity", "pressure", "feels_like"};
+constexpr std::array<std::string_view, 2> WIND_MEMBERS{"speed", "deg"};
+constexpr std::array<std::string_view, 1> WEATHER_MEMBERS{"description"};
+constexpr std::array<std::string_view, 4> WEATHER_RESPONSE_MEMBERS{"main", "weather", "name", "wind"};
+constexpr std::array<std::string_view, 1> CITY_MEMBERS{"name"};
+constexpr std::array<std::string_view, 4> FORECAST_ENTRY_MEMBERS{"dt_txt", "main", "weather", "wind"};
+constexpr std::array<std::string_view, 2> FORECAST_RESPONSE_MEMBERS{"list", "city"};
+
+constexpr RecordShape MAIN_SHAPE{"struct Main", MAIN_MEMBERS, 3};
+constexpr RecordShape WIND_SHAPE{"struct Wind", WIND_MEMBERS};
+constexpr RecordShape WEATHER_SHAPE{"struct Weather", WEATHER_MEMBERS};
+constexpr RecordShape WEATHER_RESPONSE_SHAPE{"struct WeatherResponse", WEATHER_RESPONSE_MEMBERS};
+constexpr RecordShape CITY_SHAPE{"struct City", CITY_MEMBERS};
+constexpr RecordShape FORECAST_ENTRY_SHAPE{"struct ForecastEntry", FORECAST_ENTRY_MEMBERS};
+constexpr RecordShape FORECAST_RESPONSE_SHAPE{"struct ForecastResponse", FORECAST_RESPONSE_MEMBERS};
+
+constexpr std::size_t MOST_MEMBERS = 4;
+// The value of each member in declaration order; null where the optional member is absent.
+using MemberValues = std::array<const JsonValue*, MOST_MEMBERS>;
+
+std::expected<MemberValues, std::string> record_members(const JsonValue& value, const Path& path,
+                                                        const RecordShape& shape) {
+  MemberValues found{};
+  const std::size_t count = shape.members.size();
+  if (value.kind == JsonValue::Kind::array) {
+    if (value.items.size() != count) {
+      return std::unexpected(fmt::format("longueur invalide {} : {}, attendu {} avec {} éléments", where(path),
+                                         describe(value), shape.name, count));
+    }
+    for (std::size_t i = 0; i < count; ++i) found[i] = &value.items[i];
+  } else if (value.kind == JsonValue::Kind::object) {
+    for (std::size_t i = 0; i < value.keys.size(); ++i) {
+      for (std::size_t member = 0; member < count; ++member) {
+        if (value.keys[i] != shape.members[member]) continue;
+        if (found[member] != nullptr) {
+          return std::unexpected(
+              fmt::format("champ `{}` en double dans {} {}", shape.members[member], shape.name, where(path)));
+        }
+        found[member] = &value.items[i];
+        break;
+      }
+    }
+    for (std::size_t member = 0; member < count; ++member) {
+      if (found[member] == nullptr && static_cast<std::ptrdiff_t>(member) != shape.optional_member) {
+        return std::unexpected(
+            fmt::format("champ `{}` manquant dans {} {}", shape.members[member], shape.name, where(path)));
+      }
+    }
+  } else {
+    return wrong_type(value, path, shape.name);
+  }
+  if (shape.optional_member >= 0) {
+    const JsonValue*& optional = found[static_cast<std::size_t>(shape.optional_member)];
+    if (optional != nullptr && optional->kind == JsonValue::Kind::null) optional = nullptr;
+  }
+  return found;
+}
+
+std::expected<double, std::string> read_float(const JsonValue& value, const Path& path) {
+  switch (value.kind) {
+    case JsonValue::Kind::unsigned_integer:
+      return static_cast<double>(value.unsigned_integer);
+    case JsonValue::Kind::negative_integer:
+      return value.negative_integer == 0 ? -0.0 : static_cast<double>(value.negative_integer);
+    case JsonValue::Kind::floating:
+      return value.floating;
+    default:
+      return wrong_type(value, path, "un nombre");
+  }
+}
+
+// Only a plain integer (no fraction, no exponent) that is not negative and fits.
+std::expected<std::uint64_t, std::string> read_unsigned(const JsonValue& value, const Path& path, int bits) {
+  const std::string expected = fmt::format("un entier non signé de {} bits", bits);
+  const std::uint64_t largest = bits >= 64 ? UINT64_MAX : (std::uint64_t{1} << bits) - 1;
+  if (value.kind != JsonValue::Kind::unsigned_integer) return wrong_type(value, path, expected);
+  if (value.unsigned_integer > largest) {
+    return std::unexpected(fmt::format("valeur hors limites {} : {}, attendu {}", where(path), describe(value), expected));
+  }
+  return value.unsigned_integer;
+}
+
+std::expected<std::string, std::string> read_text(const JsonValue& value, const Path& path) {
+  if (value.kind != JsonValue::Kind::string) return wrong_type(value, path, "un texte");
+  return value.text;
+}
+
+template <typename Record, typename ReadRecord>
+std::expected<std::vector<Record>, std::string> read_list(const JsonValue& value, const Path& path,
+                                                         ReadRecord read_record) {
+  if (value.kind != JsonValue::Kind::array) return wrong_type(value, path, "une liste");
+  std::vector<Record> records;
+  records.reserve(value.items.size());
+  for (std::size_t i = 0; i < value.items.size(); ++i) {
+    auto record = read_record(value.items[i], path.index_path(i));
+    if (!record) return std::unexpected(std::move(record.error()));
+    records.push_back(std::move(*record));
+  }
+  return records;
+}
+
+// Assigns the value read by `read` to `target`, or returns its failure from the enclosing function.
+#define READ_INTO(target, read)                                    \
+  do {                                                             \
+    auto read_value = (read);                                      \
+    if (!read_value) return std::unexpected(std::move(read_value.error())); \
+    (target) = std::move(*read_value);                             \
+  } while (false)
+
+std::expected<Main, std::string> read_main(const JsonValue& value, const Path& path) {
+  const auto members = record_members(value, path, MAIN_SHAPE);
+  if (!members) return std::unexpected(members.error());
+  Main main;
+  READ_INTO(main.temp, read_float(*(*members)[0], path.member_path("temp")));
+  READ_INTO(main.humidity, read_unsigned(*(*members)[1], path.member_path("humidity"), 64));
+  READ_INTO(main.pressure, read_unsigned(*(*members)[2], path.member_path("pressure"), 64));
+  if ((*members)[3] != nullptr) READ_INTO(main.feels_like, read_float(*(*members)[3], path.member_path("feels_like")));
+  return main;
+}
+
+std::expected<Wind, std::string> read_wind(const JsonValue& value, const Path& path) {
+  const auto members = record_members(value, path, WIND_SHAPE);
+  if (!members) return std::unexpected(members.error());
+  Wind wind;
+  READ_INTO(wind.speed, read_float(*(*members)[0], path.member_path("speed")));
+  READ_INTO(wind.deg, read_unsigned(*(*members)[1], path.member_path("deg"), 16));
+  return wind;
+}
+
+std::expected<Weather, std::string> read_weather(const JsonValue& value, const Path& path) {
+  const auto members = record_members(value, path, WEATHER_SHAPE);
+  if (!members) return std::unexpected(members.error());
+  Weather weather;
+  READ_INTO(weather.description, read_text(*(*members)[0], path.member_path("description")));
+  return weather;
+}
+
+std::expected<WeatherResponse, std::string> read_weather_response(const JsonValue& value, const Path& path) {
+  const auto members = record_members(value, path, WEATHER_RESPONSE_SHAPE);
+  if (!members) return std::unexpected(members.error());
+  WeatherResponse response;
+  READ_INTO(response.main, read_main(*(*members)[0], path.member_path("main")));
+  READ_INTO(response.weather, read_list<Weather>(*(*members)[1], path.member_path("weather"), read_weather));
+  READ_INTO(response.name, read_text(*(*members)[2], path.member_path("name")));
+  READ_INTO(response.wind, read_wind(*(*members)[3], path.member_path("wind")));
+  return response;
+}
+
+std::expected<City, std::string> read_city(const JsonValue& value, const Path& path) {
+  const auto members = record_members(value, path, CITY_SHAPE);
+  if (!members) return std::unexpected(members.error());
+  City city;
+  READ_INTO(city.name, read_text(*(*members)[0], path.member_path("name")));
+  return city;
+}
+
+std::expected<ForecastEntry, std::string> read_forecast_entry(const JsonValue& value, const Path& path) {
+  const auto members = record_members(value, path, FORECAST_ENTRY_SHAPE);
+  if (!members) return std::unexpected(members.error());
+  ForecastEntry entry;
+  READ_INTO(entry.dt_txt, read_text(*(*members)[0], path.member_path("dt_txt")));
+  READ_INTO(entry.main, read_main(*(*members)[1], path.member_path("main")));
+  READ_INTO(entry.weather, read_list<Weather>(*(*members)[2], path.member_path("weather"), read_weather));
+  READ_INTO(entry.wind, read_wind(*(*members)[3], path.member_path("wind")));
+  return entry;
+}
+
+std::expected<ForecastResponse, std::string> read_forecast_response(const JsonValue& value, const Path& path) {
+  const auto members = record_members(value, path, FORECAST_RESPONSE_SHAPE);
+  if (!members) return std::unexpected(members.error());
+  ForecastResponse response;
+  READ_INTO(response.list,
+            read_list<ForecastEntry>(*(*members)[0], path.member_path("list"), read_forecast_entry));
+  READ_INTO(response.city, read_city(*(*members)[1], path.member_path("city")));
+  return response;
+}
+
+#undef READ_INTO
+
+// The characters of `text` from the code point `first` on, `count` of them, when it has that many.
+std::optional<std::string_view> code_points(std::string_view text, std::size_t first, std::size_t count) {
+  std::size_t pos = 0;
+  std::size_t begin = 0;
+  for (std::size_t taken = 0; taken < first + count; ++taken) {
+    if (taken == first) begin = pos;
+    if (pos >= text.size()) return std::nullopt;
+    next_code_point(text, pos);
+  }
+  return text.substr(begin, pos - begin);
+}
+
+}  // namespace
+
+std::expected<WeatherResponse, std::string> decode_weather_response(std::string_view body) {
+  const auto document = read_document(body);
+  if (!document) return std::unexpected(document.error());
+  return read_weather_response(*document, Path{});
+}
+
+std::expected<ForecastResponse, std::string> decode_forecast_response(std::string_view body) {
+  const auto document = read_document(body);
+  if (!document) return std::unexpected(document.error());
+  return read_forecast_response(*document, Path{});
+}
+
+std::optional<std::string_view> forecast_date(const ForecastEntry& entry) { return code_points(entry.dt_txt, 0, 10); }
+
+std::optional<std::string_view> forecast_time(const ForecastEntry& entry) { return code_points(entry.dt_txt, 11, 5); }
+
+DayRanges day_temperature_ranges(const ForecastResponse& forecast) {
+  DayRanges ranges;
+  for (const ForecastEntry& entry : forecast.list) {
+    const auto date = forecast_date(entry);
+    if (!date) continue;
+    const double temperature = entry.main.temp;
+    const auto found = ranges.find(*date);
+    if (found == ranges.end()) {
+      ranges.emplace(std::string(*date), TemperatureRange{temperature, temperature});
+      continue;
+    }
+    if (found->second.lowest > temperature) found->second.lowest = temperature;
+    if (temperature > found->second.highest) found->second.highest = temperature;
+  }
+  return ranges;
+}
+
+ForecastResponse showable_forecast(ForecastResponse forecast, NeedsTime needs_time) {
+  std::erase_if(forecast.list, [needs_time](const ForecastEntry& entry) {
+    return entry.weather.empty() || !forecast_date(entry) || (needs_time == NeedsTime::yes && !forecast_time(entry));
+  });
+  return forecast;
+}
+
+}  // namespace orvane

@@ -1,0 +1,134 @@
+// Weather requests typed into the built program, answered by a loopback service.
+#include <gtest/gtest.h>
+
+#include "support/run_program.hpp"
+#include "support/temp_dir.hpp"
+#include "support/weather_server.hpp"
+
+namespace orvane {
+namespace {
+
+using testing::ProgramSetup;
+using testing::TempDir;
+using testing::WeatherServer;
+
+// Configuration values are read lower-cased, so the key is written that way.
+constexpr std::string_view KEY = "c0ffee5ecre7c0ffee5ecre7c0ffee51";
+
+class WeatherProgram : public ::testing::Test {
+ protected:
+  TempDir home;
+  WeatherServer server;
+
+  WeatherProgram() {
+    server.answer("/data/2.5/weather", {200, testing::weather_fixture("current_saint_etienne.json")});
+    server.answer("/data/2.5/forecast", {200, testing::weather_fixture("forecast_pau.json")});
+  }
+
+  testing::ProgramRun run(const std::string& input, std::string_view extra_config = "",
+                          std::string weather_server = "") {
+    if (weather_server.empty()) weather_server = server.base();
+    testing::write_file(home / "assistantorvaneconf.tkt",
+                        "afficher_le_logo = non\nafficher_simulation_chargement = non\nnom_de_l_assistant = Vedidi\n"
+                        "votre_nom = Marie\napikey = " + std::string(KEY) + "\nserveur_meteo = " + weather_server +
+                            "\n" + std::string(extra_config));
+    auto ran = testing::run_orvane(ProgramSetup{
+        .input = input, .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}, {"TZ", "UTC"}}});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out.find(KEY), std::string::npos);
+    EXPECT_EQ(ran.err.find(KEY), std::string::npos);
+    return ran;
+  }
+
+  std::string target(std::string_view path, std::string_view city, std::string_view extra = "") const {
+    return std::string(path) + "?q=" + std::string(city) + "&appid=" + std::string(KEY) + "&units=metric" +
+           std::string(extra);
+  }
+};
+
+constexpr std::string_view SAINT_ETIENNE_REPORT =
+    "\n Météo actuelle pour Saint-Étienne :\n"
+    "\n Température : 13°C\n"
+    "\n Description : ciel dégagé ☀️\n"
+    "\n Humidité : 58%\n"
+    "\n Pression : 1021 hPa\n"
+    "\n Vitesse du vent : 3.6 m/s\n"
+    "\n Direction du vent : 320°\n";
+
+TEST_F(WeatherProgram, CurrentWeatherOfATypedCity) {
+  const auto ran = run("quelle est la météo à saint étienne\n");
+  EXPECT_EQ(ran.err, "");
+  EXPECT_TRUE(ran.out.ends_with("\n marie: " + std::string(SAINT_ETIENNE_REPORT) + "\n marie: \n")) << ran.out;
+  EXPECT_EQ(server.targets(), std::vector<std::string>{target("/data/2.5/weather", "saint%20%C3%A9tienne")});
+}
+
+TEST_F(WeatherProgram, FiveDayForecast) {
+  const auto ran = run("prévisions météo pau sur 5 jours\n");
+  EXPECT_TRUE(ran.out.ends_with("\n marie: \n Prévisions météo pour Pau :\n \n"
+                                "2025-03-14 : 11.0°C (min 11.0°C / max 11.0°C), ciel dégagé ☀️\n\n"
+                                "2025-03-15 : 4.0°C (min 3.5°C / max 9.8°C), peu nuageux 🌤️\n\n"
+                                "2025-03-16 : 8.7°C (min 4.5°C / max 13.4°C), peu nuageux 🌤️\n\n"
+                                "2025-03-17 : 8.1°C (min 5.7°C / max 12.8°C), peu nuageux 🌤️\n\n"
+                                "2025-03-18 : 7.5°C (min 6.3°C / max 12.2°C), peu nuageux 🌤️\n\n"
+                                "\n marie: \n"))
+      << ran.out;
+  EXPECT_EQ(server.targets(), std::vector<std::string>{target("/data/2.5/forecast", "pau", "&lang=fr")});
+}
+
+TEST_F(WeatherProgram, DetailedForecast) {
+  const auto ran = run("prévisions météo détaillées pau\n");
+  EXPECT_NE(ran.out.find("\n marie: \n Prévisions détaillées pour Pau :\n \n"
+                         "\n✨ vedidi ✨  —  min 11.0°C / max 11.0°C\n📅 2025-03-14\n"
+                         "  • 21:00  |   11.0°C (ressenti   9.9°C)  |  💧71%  |  💨4.3 km/h  |  ciel dégagé ☀️\n"
+                         "\n✨ vedidi ✨  —  min 3.5°C / max 9.8°C\n📅 2025-03-15\n"
+                         "  • 00:00  |    4.0°C (ressenti   2.3°C)  |  💧88%  |  💨3.8 km/h  |  peu nuageux 🌤️\n"),
+            std::string::npos)
+      << ran.out;
+  EXPECT_TRUE(ran.out.ends_with("ciel dégagé ☀️\n\n\n marie: \n")) << ran.out;
+  EXPECT_EQ(ran.out.find("📅 2025-03-17"), std::string::npos);
+  EXPECT_EQ(server.targets(), std::vector<std::string>{target("/data/2.5/forecast", "pau", "&lang=fr")});
+}
+
+TEST_F(WeatherProgram, StartupWeatherComesBeforeTheFirstQuestion) {
+  const auto ran = run("", "afficher_la_meteo_au_demarrage = oui\nville_par_defaut = Saint-Étienne\n");
+  const std::size_t greeting = ran.out.find(", bienvenue sur l'assistant Orvane !\n");
+  const std::size_t announcement =
+      ran.out.find("\n ✨ vedidi ✨ Affichage automatique de la météo pour la ville : saint-étienne\n");
+  const std::size_t report = ran.out.find(SAINT_ETIENNE_REPORT);
+  const std::size_t prompt = ran.out.find(" ?\n\n marie: ");
+  ASSERT_NE(greeting, std::string::npos) << ran.out;
+  ASSERT_NE(announcement, std::string::npos) << ran.out;
+  ASSERT_NE(report, std::string::npos) << ran.out;
+  ASSERT_NE(prompt, std::string::npos) << ran.out;
+  EXPECT_LT(greeting, announcement);
+  EXPECT_EQ(announcement + std::string_view("\n ✨ vedidi ✨ Affichage automatique de la météo pour la ville : "
+                                            "saint-étienne\n").size(),
+            report);
+  EXPECT_LT(report, prompt);
+  EXPECT_EQ(server.targets(), std::vector<std::string>{target("/data/2.5/weather", "saint-%C3%A9tienne")});
+}
+
+TEST_F(WeatherProgram, FailuresAreShownAndTheConversationGoesOn) {
+  const std::string nowhere = "http://127.0.0.1:" + std::to_string(testing::closed_port());
+  const auto ran = run("prévisions météo pau\nprévisions météo paris ?\nmétéo à pau\n", "", nowhere);
+  const std::string no_connection =
+      "\n ✨ vedidi ✨ Erreur : impossible de se connecter à Internet. Vérifiez votre connexion.\n";
+  EXPECT_TRUE(ran.out.ends_with("\n marie: " + no_connection +
+                                "\n marie: Ville introuvable dans la requête. Exemple: « météo sur 5 jours Pau »\n"
+                                "\n marie: " + no_connection + "\n marie: \n"))
+      << ran.out;
+  EXPECT_EQ(ran.err, "");
+}
+
+TEST_F(WeatherProgram, StatusFailures) {
+  server.answer("/data/2.5/weather", {401, R"({"cod":401,"message":"Invalid API key."})"});
+  server.answer("/data/2.5/forecast", {404, R"({"cod":"404","message":"city not found"})"});
+  const auto ran = run("météo de xyz\nprévisions météo xyz\n");
+  EXPECT_TRUE(ran.out.ends_with("\n marie: \n ✨ vedidi ✨ Impossible de trouver la ville 'xyz'. Statut : 401 Unauthorized\n"
+                                "\n marie: Erreur lors de la récupération des prévisions : 404 Not Found\n"
+                                "\n marie: \n"))
+      << ran.out;
+}
+
+}  // namespace
+}  // namespace orvane

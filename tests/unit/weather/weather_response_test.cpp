@@ -1,0 +1,206 @@
+#include "weather/weather_response.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "support/weather_server.hpp"
+
+namespace orvane {
+namespace {
+
+constexpr std::string_view MAIN = R"({"temp":12.5,"humidity":80,"pressure":1012})";
+constexpr std::string_view WEATHER = R"([{"description":"clear sky"}])";
+constexpr std::string_view WIND = R"({"speed":3.6,"deg":200})";
+
+std::string current_body(std::string_view main = MAIN, std::string_view weather = WEATHER,
+                         std::string_view wind = WIND) {
+  return std::string(R"({"main":)") + std::string(main) + R"(,"weather":)" + std::string(weather) +
+         R"(,"name":"Pau","wind":)" + std::string(wind) + "}";
+}
+
+TEST(WeatherDecoding, ReadsTheServiceAnswerAndIgnoresEverythingElse) {
+  const auto decoded = decode_weather_response(testing::weather_fixture("current_saint_etienne.json"));
+  ASSERT_TRUE(decoded) << decoded.error();
+  EXPECT_EQ(decoded->name, "Saint-Étienne");
+  EXPECT_EQ(decoded->main.temp, 13.0);
+  EXPECT_EQ(decoded->main.humidity, 58U);
+  EXPECT_EQ(decoded->main.pressure, 1021U);
+  EXPECT_EQ(decoded->main.feels_like, 11.87);
+  EXPECT_EQ(decoded->wind.speed, 3.6);
+  EXPECT_EQ(decoded->wind.deg, 320);
+  ASSERT_EQ(decoded->weather.size(), 1U);
+  EXPECT_EQ(decoded->weather[0].description, "clear sky");
+
+  const auto forecast = decode_forecast_response(testing::weather_fixture("forecast_pau.json"));
+  ASSERT_TRUE(forecast) << forecast.error();
+  EXPECT_EQ(forecast->city.name, "Pau");
+  ASSERT_EQ(forecast->list.size(), 40U);
+  EXPECT_EQ(forecast->list[0].dt_txt, "2025-03-14 21:00:00");
+  EXPECT_EQ(forecast->list[12].main.feels_like, 10.96);
+  EXPECT_EQ(forecast->list[12].weather[0].description, "bruine légère");
+}
+
+TEST(WeatherDecoding, AcceptsWhatTheRecordsAllow) {
+  // Records as arrays of their members, feels_like null, a whole number for a float.
+  const auto arrays = decode_weather_response(R"([[12, 80, 1012, null], [["rain"]], "Pau", [3, 65535]])");
+  ASSERT_TRUE(arrays) << arrays.error();
+  EXPECT_EQ(arrays->main.temp, 12.0);
+  EXPECT_FALSE(arrays->main.feels_like);
+  EXPECT_EQ(arrays->weather[0].description, "rain");
+  EXPECT_EQ(arrays->wind.deg, 65535);
+
+  const auto absent = decode_weather_response(current_body());
+  ASSERT_TRUE(absent);
+  EXPECT_FALSE(absent->main.feels_like);
+
+  const auto minus_zero = decode_weather_response(
+      current_body(R"({"temp":-0,"humidity":18446744073709551615,"pressure":0,"feels_like":-1.5e1})", "[]"));
+  ASSERT_TRUE(minus_zero) << minus_zero.error();
+  EXPECT_TRUE(std::signbit(minus_zero->main.temp));
+  EXPECT_EQ(minus_zero->main.humidity, UINT64_MAX);
+  EXPECT_EQ(minus_zero->main.feels_like, -15.0);
+  EXPECT_TRUE(minus_zero->weather.empty());
+
+  // Unknown members may repeat and hold anything; white space may follow the document.
+  const auto unknown = decode_weather_response(
+      current_body(R"({"temp":1,"humidity":2,"pressure":3,"sea_level":1.5,"sea_level":"x"})",
+                   R"([{"id":800,"description":"mist","icon":"50d","description_fr":7}])") + " \r\n\t");
+  ASSERT_TRUE(unknown) << unknown.error();
+  EXPECT_EQ(unknown->weather[0].description, "mist");
+}
+
+struct Refusal {
+  const char* name;
+  std::string body;
+  std::vector<std::string> fragments;  // all in the failure text
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
+
+class WeatherRefusals : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(WeatherRefusals, NameWhatWasExpected) {
+  const auto decoded = decode_weather_response(GetParam().body);
+  ASSERT_FALSE(decoded);
+  for (const auto& fragment : GetParam().fragments) EXPECT_NE(decoded.error().find(fragment), std::string::npos) << decoded.error();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, WeatherRefusals,
+    ::testing::Values(
+        Refusal{"missing_deg", current_body(MAIN, WEATHER, R"({"speed":1})"),
+                {"champ `deg` manquant dans struct Wind à `wind`"}},
+        Refusal{"missing_name", R"({"main":{"temp":1,"humidity":2,"pressure":3},"weather":[],"wind":[1,2]})",
+                {"champ `name` manquant dans struct WeatherResponse"}},
+        Refusal{"humidity_written_as_float", current_body(R"({"temp":1,"humidity":65.0,"pressure":3})"),
+                {"`main.humidity`", "nombre 65.0", "entier non signé de 64 bits"}},
+        Refusal{"humidity_with_fraction", current_body(R"({"temp":1,"humidity":65.5,"pressure":3})"),
+                {"`main.humidity`", "65.5"}},
+        Refusal{"humidity_with_exponent", current_body(R"({"temp":1,"humidity":1e2,"pressure":3})"),
+                {"`main.humidity`", "1e2"}},
+        Refusal{"negative_pressure", current_body(R"({"temp":1,"humidity":2,"pressure":-3})"),
+                {"`main.pressure`", "nombre -3"}},
+        Refusal{"minus_zero_pressure", current_body(R"({"temp":1,"humidity":2,"pressure":-0})"),
+                {"`main.pressure`", "-0"}},
+        Refusal{"humidity_too_big", current_body(R"({"temp":1,"humidity":18446744073709551616,"pressure":3})"),
+                {"`main.humidity`"}},
+        Refusal{"deg_too_big", current_body(MAIN, WEATHER, R"({"speed":1,"deg":70000})"),
+                {"hors limites à `wind.deg`", "70000", "16 bits"}},
+        Refusal{"temp_as_text", current_body(R"({"temp":"12","humidity":2,"pressure":3})"),
+                {"`main.temp`", "texte \"12\"", "attendu un nombre"}},
+        Refusal{"feels_like_as_text", current_body(R"({"temp":1,"humidity":2,"pressure":3,"feels_like":"x"})"),
+                {"`main.feels_like`"}},
+        Refusal{"name_as_number", R"({"main":[1,2,3,4],"weather":[],"name":7,"wind":[1,2]})",
+                {"`name`", "attendu un texte"}},
+        Refusal{"weather_not_a_list", current_body(MAIN, R"({"description":"x"})"),
+                {"`weather`", "attendu une liste"}},
+        Refusal{"weather_element_not_a_record", current_body(MAIN, R"([{"description":"x"}, "rain"])"),
+                {"`weather[1]`", "attendu struct Weather"}},
+        Refusal{"description_missing", current_body(MAIN, R"([{"main":"Rain"}])"),
+                {"champ `description` manquant dans struct Weather à `weather[0]`"}},
+        Refusal{"duplicate_member", R"({"main":{"temp":1,"humidity":2,"pressure":3},"main":{},"weather":[],"name":"a","wind":[1,2]})",
+                {"champ `main` en double dans struct WeatherResponse"}},
+        Refusal{"duplicate_nested", current_body(R"({"temp":1,"humidity":2,"pressure":3,"humidity":2})"),
+                {"champ `humidity` en double dans struct Main à `main`"}},
+        Refusal{"duplicate_feels_like", current_body(R"({"temp":1,"humidity":2,"pressure":3,"feels_like":null,"feels_like":1})"),
+                {"champ `feels_like` en double"}},
+        Refusal{"array_too_short", current_body("[1,2,3]"),
+                {"longueur invalide à `main`", "tableau de 3 éléments", "struct Main avec 4 éléments"}},
+        Refusal{"array_too_long", current_body(MAIN, WEATHER, "[1,2,3]"), {"struct Wind avec 2 éléments"}},
+        Refusal{"root_not_a_record", R"("Pau")", {"à la racine", "attendu struct WeatherResponse"}},
+        Refusal{"root_null", "null", {"attendu struct WeatherResponse"}},
+        Refusal{"trailing_characters", current_body() + " x", {"end of input"}},
+        Refusal{"second_document", current_body() + current_body(), {"end of input"}},
+        Refusal{"cut_short", current_body().substr(0, 21), {"unexpected end of input"}},
+        Refusal{"empty_body", "", {"unexpected end of input"}},
+        Refusal{"not_json", "<html>Bad Gateway</html>", {"parse error at line 1, column 1"}},
+        Refusal{"single_quotes", "{'main':1}", {"parse error"}},
+        Refusal{"invalid_utf8", "{\"main\":\"\xff\"}", {"UTF-8"}},
+        Refusal{"number_out_of_range", current_body(R"({"temp":1e400,"humidity":2,"pressure":3})"), {"1e400"}},
+        Refusal{"nested_too_deep", R"({"coord":)" + std::string(200, '[') + std::string(200, ']') + "}",
+                {"128 niveaux"}}));
+
+TEST(ForecastDecoding, NamesTheEntryAtFault) {
+  const std::string entry = R"({"dt_txt":"2025-03-14 21:00:00","main":[1,2,3,null],"weather":[],"wind":[1,2]})";
+  const auto missing = decode_forecast_response(R"({"list":[)" + entry +
+                                                R"(,{"main":[1,2,3,null],"weather":[],"wind":[1,2]}],"city":{"name":"Pau"}})");
+  ASSERT_FALSE(missing);
+  EXPECT_NE(missing.error().find("champ `dt_txt` manquant dans struct ForecastEntry à `list[1]`"), std::string::npos)
+      << missing.error();
+
+  const auto city = decode_forecast_response(R"({"list":[],"city":{"id":3}})");
+  ASSERT_FALSE(city);
+  EXPECT_NE(city.error().find("champ `name` manquant dans struct City à `city`"), std::string::npos) << city.error();
+
+  const auto root = decode_forecast_response(R"({"cod":"200","city":{"name":"Pau"}})");
+  ASSERT_FALSE(root);
+  EXPECT_NE(root.error().find("champ `list` manquant dans struct ForecastResponse"), std::string::npos) << root.error();
+
+  const auto mistyped = decode_forecast_response(R"({"list":[)" + entry + "," + entry +
+                                                 R"(,{"dt_txt":"x","main":[1,2.5,3,null],"weather":[],"wind":[1,2]}],"city":["Pau"]})");
+  ASSERT_FALSE(mistyped);
+  EXPECT_NE(mistyped.error().find("à `list[2].main.humidity`"), std::string::npos) << mistyped.error();
+
+  const auto arrays = decode_forecast_response("[[" + entry + R"(], ["Pau"]])");
+  ASSERT_TRUE(arrays) << arrays.error();
+  EXPECT_EQ(arrays->city.name, "Pau");
+}
+
+ForecastEntry entry_at(std::string dt_txt, double temp) {
+  ForecastEntry entry;
+  entry.dt_txt = std::move(dt_txt);
+  entry.main.temp = temp;
+  return entry;
+}
+
+TEST(ForecastViews, DateAndTimeComeFromTheStamp) {
+  const ForecastEntry entry = entry_at("2025-03-14 21:00:00", 0);
+  EXPECT_EQ(forecast_date(entry), "2025-03-14");
+  EXPECT_EQ(forecast_time(entry), "21:00");
+  EXPECT_EQ(forecast_date(entry_at("2025-03-14", 0)), "2025-03-14");
+  EXPECT_EQ(forecast_time(entry_at("2025-03-14", 0)), std::nullopt);
+  EXPECT_EQ(forecast_time(entry_at("2025-03-14 21:0", 0)), std::nullopt);
+  EXPECT_EQ(forecast_time(entry_at("2025-03-14 21:00", 0)), "21:00");
+  EXPECT_EQ(forecast_date(entry_at("2025-03-1", 0)), std::nullopt);
+  EXPECT_EQ(forecast_date(entry_at("", 0)), std::nullopt);
+  // Characters, not bytes: a wide digit counts as one.
+  EXPECT_EQ(forecast_date(entry_at("２025-03-14 09:00:00", 0)), "２025-03-14");
+  EXPECT_EQ(forecast_time(entry_at("２025-03-14 09:00:00", 0)), "09:00");
+}
+
+TEST(ForecastViews, RangesCoverEveryEntryOfADate) {
+  ForecastResponse forecast;
+  forecast.list = {entry_at("2025-03-14 09:00:00", 9.5), entry_at("2025-03-14 12:00:00", 7.25),
+                   entry_at("2025-03-15 00:00:00", -2), entry_at("2025-03-14 15:00:00", 11.0),
+                   entry_at("bad", -40)};
+  const DayRanges ranges = day_temperature_ranges(forecast);
+  ASSERT_EQ(ranges.size(), 2U);
+  EXPECT_EQ(ranges.at("2025-03-14").lowest, 7.25);
+  EXPECT_EQ(ranges.at("2025-03-14").highest, 11.0);
+  EXPECT_EQ(ranges.at("2025-03-15").lowest, -2.0);
+  EXPECT_EQ(ranges.at("2025-03-15").highest, -2.0);
+}
+
+}  // namespace
+}  // namespace orvane
