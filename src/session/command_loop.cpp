@@ -9,6 +9,7 @@
 #include "session/phrases.hpp"
 #include "session/speak.hpp"
 #include "tools/web_search.hpp"
+#include "update/download.hpp"
 
 namespace orvane {
 namespace {
@@ -58,6 +59,7 @@ struct Check {
 // Tried in this order; the first check that holds runs, and nothing after it.
 constexpr std::array CHECKS{
     Check{is_quit, quit},
+    Check{holds_update_request, update_turn},
     Check{is_joke, joke},
     Check{always, web_search_offer},
 };
