@@ -37,7 +37,8 @@ bool open_file(Receiver& receiver) {
   if (receiver.file) return true;
   // A missing folder is created; when that fails, creating the file says why.
   std::error_code ignored;
-  if (receiver.destination.has_parent_path()) std::filesystem::create_directories(receiver.destination.parent_path(), ignored);
+  if (receiver.destination.has_parent_path())
+    std::filesystem::create_directories(receiver.destination.parent_path(), ignored);
   auto created = create_pending_file(receiver.destination);
   if (!created) {
     receiver.error = std::move(created.error());
@@ -116,7 +117,8 @@ asio::awaitable<void> run_update_command(Session& session) {
                reply_frame(session, " Terminé ! Fichier enregistré dans : " + display_path(destination)));
     speak(session, "Téléchargement terminé");
   } else {
-    show_reply(session, Style{.rgb = SOFT_RED}, reply_frame(session, " Erreur pendant la mise à jour : " + downloaded.error()));
+    show_reply(session, Style{.rgb = SOFT_RED},
+               reply_frame(session, " Erreur pendant la mise à jour : " + downloaded.error()));
     speak(session, "Erreur pendant la mise à jour");
   }
 }

@@ -211,9 +211,10 @@ TEST_F(DownloadTest, CommandAnnouncesDownloadsAndTellsWhere) {
   run_sync(run_update_command(session));
   const auto saved = folder / "Téléchargements" / "AssistantOrvaneWindows.zip";
   EXPECT_EQ(world.out.str(),
-            "\n " + coloured("100;180;255", "✨ Vedidi ✨ Téléchargement de la mise à jour en cours…") + "\n" +
-                "\n " + coloured("0;255;0", "✨ Vedidi ✨ Terminé ! Fichier enregistré dans : " + saved.string()) + "\n");
-  EXPECT_EQ(world.spoken, (std::vector<std::string>{"Téléchargement de la mise à jour en cours", "Téléchargement terminé"}));
+            "\n " + coloured("100;180;255", "✨ Vedidi ✨ Téléchargement de la mise à jour en cours…") + "\n" + "\n " +
+                coloured("0;255;0", "✨ Vedidi ✨ Terminé ! Fichier enregistré dans : " + saved.string()) + "\n");
+  EXPECT_EQ(world.spoken,
+            (std::vector<std::string>{"Téléchargement de la mise à jour en cours", "Téléchargement terminé"}));
   EXPECT_EQ(testing::read_file(saved), "PK archive");
 }
 
@@ -224,10 +225,8 @@ TEST_F(DownloadTest, CommandReportsAFailureInRedAndGoesOn) {
   session.update_server = server.base();
 
   EXPECT_EQ(run_sync(update_turn(session)), Turn::next);
-  EXPECT_TRUE(world.out.str().ends_with(
-      "\n " + coloured("255;85;85", "✨ Vedidi ✨ Erreur pendant la mise à jour : Téléchargement impossible (HTTP 404 Not Found).") +
-      "\n"))
-      << world.out.str();
+  const std::string message = "✨ Vedidi ✨ Erreur pendant la mise à jour : Téléchargement impossible (HTTP 404 Not Found).";
+  EXPECT_TRUE(world.out.str().ends_with("\n " + coloured("255;85;85", message) + "\n")) << world.out.str();
   EXPECT_EQ(world.spoken,
             (std::vector<std::string>{"Téléchargement de la mise à jour en cours", "Erreur pendant la mise à jour"}));
   EXPECT_TRUE(entries(folder.path()).empty());
