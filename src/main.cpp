@@ -1,6 +1,8 @@
 // Program entry: builds the runtime, runs the main task on this thread, maps its end to a status.
+#include <asio/bind_executor.hpp>
 #include <asio/co_spawn.hpp>
 #include <asio/io_context.hpp>
+#include <asio/redirect_error.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/thread_pool.hpp>
 #include <asio/use_awaitable.hpp>
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <random>
 #include <thread>
@@ -21,7 +24,40 @@
 
 namespace {
 
-orvane::Services system_services(asio::thread_pool& pool, std::mt19937_64& random) {
+asio::awaitable<orvane::HttpResult> exchange_on_worker(orvane::HttpRequest request) {
+  co_return orvane::perform_http(request);
+}
+
+// How the main task learns that a task started on a worker has ended. Touched only on the main
+// task's thread, where the task's completion is delivered, so it needs no lock.
+struct TaskEnd {
+  explicit TaskEnd(asio::io_context::executor_type executor)
+      : timer(executor, asio::steady_timer::time_point::max()) {}
+  asio::steady_timer timer;  // never expires; cancelled when the task ends
+  bool done = false;
+  std::exception_ptr error{};
+};
+
+asio::awaitable<void> wait_for_end(std::shared_ptr<TaskEnd> end) {
+  if (!end->done) {
+    asio::error_code cancelled;
+    co_await end->timer.async_wait(asio::redirect_error(asio::use_awaitable, cancelled));
+  }
+  if (end->error) std::rethrow_exception(end->error);
+}
+
+orvane::StartedTask start_on_worker(asio::thread_pool& pool, asio::io_context::executor_type main_executor,
+                                    std::function<asio::awaitable<void>()> task) {
+  auto end = std::make_shared<TaskEnd>(main_executor);
+  asio::co_spawn(pool, std::move(task), asio::bind_executor(main_executor, [end](std::exception_ptr error) {
+                   end->error = error;
+                   end->done = true;
+                   end->timer.cancel();
+                 }));
+  return orvane::StartedTask{.finished = [end] { return wait_for_end(end); }};
+}
+
+orvane::Services system_services(asio::io_context& context, asio::thread_pool& pool, std::mt19937_64& random) {
   using namespace orvane;
   Services services{.out = std::cout, .err = std::cerr};
   services.read_line = read_console_line;
@@ -42,10 +78,10 @@ orvane::Services system_services(asio::thread_pool& pool, std::mt19937_64& rando
     asio::steady_timer timer(co_await asio::this_coro::executor, duration);
     co_await timer.async_wait(asio::use_awaitable);
   };
-  services.http = [&pool](HttpRequest request) -> asio::awaitable<HttpResult> {
-    // Named before the co_await: g++ 12 destroys a temporary closure inside it twice.
-    auto exchange = [request = std::move(request)]() -> asio::awaitable<HttpResult> { co_return perform_http(request); };
-    co_return co_await asio::co_spawn(pool, std::move(exchange), asio::use_awaitable);
+  // Not a coroutine itself: g++ 12 destroys a capturing lambda that is a temporary inside a
+  // co_await expression twice, so the request travels as a coroutine argument instead.
+  services.http = [&pool](HttpRequest request) {
+    return asio::co_spawn(pool, exchange_on_worker(std::move(request)), asio::use_awaitable);
   };
   services.create_voice = create_system_voice;
   services.open_url = open_url_in_system_browser;
@@ -53,6 +89,9 @@ orvane::Services system_services(asio::thread_pool& pool, std::mt19937_64& rando
   services.start_process = start_process;
   services.poll_process = poll_process;
   services.discord_path = ORVANE_DISCORD_PATH;
+  services.start_on_worker = [&pool, main_executor = context.get_executor()](std::function<asio::awaitable<void>()> task) {
+    return start_on_worker(pool, main_executor, std::move(task));
+  };
   return services;
 }
 
@@ -70,7 +109,7 @@ int main() {
   }
   orvane::prepare_console();
   std::mt19937_64 random{std::random_device{}()};
-  orvane::Services services = system_services(*pool, random);
+  orvane::Services services = system_services(*context, *pool, random);
 
   int status = EXIT_FAILURE;
   asio::co_spawn(*context, orvane::run_main_task(services),

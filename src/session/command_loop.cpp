@@ -15,6 +15,7 @@
 #include "tools/launcher_mode.hpp"
 #include "tools/web_search.hpp"
 #include "weather/weather_commands.hpp"
+#include "update/download.hpp"
 
 namespace orvane {
 namespace {
@@ -66,6 +67,7 @@ constexpr std::array CHECKS{
     Check{is_quit, quit},
     Check{is_about_request, answer_about},
     Check{is_launcher_mode_request, run_launcher_mode},
+    Check{holds_update_request, update_turn},
     Check{is_forecast_command, run_forecast_command},
     Check{is_current_weather_command, run_current_weather_command},
     Check{is_time_request, tell_time},

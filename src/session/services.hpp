@@ -19,6 +19,7 @@
 #include "platform/http.hpp"
 #include "platform/process.hpp"
 #include "platform/speech.hpp"
+#include "session/background_task.hpp"
 
 namespace orvane {
 
@@ -54,6 +55,9 @@ struct Services {
   // Where the application launcher looks, in order.
   std::function<std::vector<std::filesystem::path>()> launcher_search_roots{};
   std::string discord_path{};
+
+  // Background work (the startup version check): starts a task on a worker thread at once.
+  TaskStarter start_on_worker{};
 };
 
 }  // namespace orvane

@@ -9,6 +9,7 @@
 #include "session/phrases.hpp"
 #include "session/speak.hpp"
 #include "weather/current_weather_report.hpp"
+#include "update/version_check.hpp"
 
 namespace orvane {
 namespace {
@@ -72,6 +73,9 @@ asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services) 
 
   const auto first = read_config(session.config_path);
   if (!first) co_return fail(first.error());
+  // The version check runs on a worker while the logo and the animation hold this thread.
+  session.update_server = config_value(*first, "serveur_mise_a_jour").value_or(ORVANE_UPDATE_SERVER);
+  auto version_check = start_version_check(services, session.update_server);
   if (enabled(*first, "afficher_le_logo", true)) print_logo(services);
   if (enabled(*first, "afficher_simulation_chargement", true)) loading_animation(services);
   const auto assistant_name = config_value(*first, "nom_de_l_assistant");
@@ -84,13 +88,13 @@ asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services) 
     services.err << "⚠️  Aucune vraie clé API renseignée. La météo ne sera pas affichée.\n" << std::flush;
   session.user_name = config_value(*second, "votre_nom").value_or("Utilisateur");
   session.weather_server = config_value(*second, "serveur_meteo").value_or(std::string(DEFAULT_WEATHER_SERVER));
-  session.update_server = config_value(*second, "serveur_mise_a_jour").value_or(ORVANE_UPDATE_SERVER);
 
   // Created even when voice help is off; a voice that cannot be had leaves speech silent.
   if (auto voice = services.create_voice()) session.voice = std::move(*voice);
   session.voice_help = enabled(*second, "aide_vocale", false);
   if (!session.voice_help) out << paint(services.colour, Rgb{255, 0, 0}, " Aide vocale désactivée.") << "\n\n";
 
+  session.version_status = co_await background_result(std::move(version_check));
   out << paint(services.colour, Rgb{120, 120, 120}, RIGHTS_NOTICE) << ' '
       << paint(services.colour, Rgb{100, 180, 255}, session.version_status) << '\n';
 

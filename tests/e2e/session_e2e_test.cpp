@@ -17,7 +17,10 @@ constexpr std::string_view KEY_WARNING = "⚠️  Aucune vraie clé API renseign
 
 TEST(FirstStart, CreatesTheFileShowsLogoAndAnimationAndWarns) {
   TempDir home;
-  const auto run = testing::run_orvane(ProgramSetup{.environment = {{"HOME", home.path().string()}}});
+  // The new file names no update server, so the check goes to the default one: through a proxy
+  // where nothing listens, it fails at once and never leaves the machine.
+  const auto run = testing::run_orvane(ProgramSetup{
+      .environment = {{"HOME", home.path().string()}, {"https_proxy", "http://127.0.0.1:9"}}});
   EXPECT_EQ(run.status, 0);
   const std::string config_path = (home / "assistantorvaneconf.tkt").string();
   EXPECT_TRUE(run.out.starts_with("Le fichier assistantorvaneconf.tkt a été créé à : " + config_path + "\n"));

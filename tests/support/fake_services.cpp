@@ -3,6 +3,23 @@
 #include "session/phrases.hpp"
 
 namespace orvane::testing {
+namespace {
+
+// Tests only ever talk to servers of their own on this machine.
+bool is_loopback(std::string_view url) {
+  const std::size_t scheme_end = url.find("://");
+  if (scheme_end == std::string_view::npos) return false;
+  std::string_view host = url.substr(scheme_end + 3);
+  host = host.starts_with('[') ? host.substr(0, host.find(']') + 1) : host.substr(0, host.find_first_of(":/?#"));
+  return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+}
+
+asio::awaitable<void> end_of_task(std::exception_ptr failure) {
+  if (failure) std::rethrow_exception(failure);
+  co_return;
+}
+
+}  // namespace
 
 FakeWorld::FakeWorld() : services{.out = out, .err = err} {
   services.read_line = [this]() -> ReadLineResult {
@@ -32,7 +49,11 @@ FakeWorld::FakeWorld() : services{.out = out, .err = err} {
     waits.push_back(duration);
     co_return;
   };
-  services.http = [](HttpRequest request) -> asio::awaitable<HttpResult> { co_return perform_http(request); };
+  services.http = [](HttpRequest request) -> asio::awaitable<HttpResult> {
+    if (!is_loopback(request.url))
+      co_return std::unexpected(TransportFailure{true, "réseau hors de cette machine refusé en test : " + request.url});
+    co_return perform_http(request);
+  };
   services.create_voice = [this]() -> std::expected<Voice, std::string> {
     Voice voice;
     voice.set_rate = [this](double rate) -> std::expected<void, std::string> {
@@ -68,6 +89,14 @@ FakeWorld::FakeWorld() : services{.out = out, .err = err} {
   };
   services.launcher_search_roots = [] { return std::vector<std::filesystem::path>{}; };
   services.discord_path = "/nonexistent/discord";
+  // Runs the task to its end before returning, on a loop of its own, so nothing outlives the call.
+  services.start_on_worker = [](std::function<asio::awaitable<void>()> task) {
+    asio::io_context context;
+    std::exception_ptr failure;
+    asio::co_spawn(context, task(), [&failure](std::exception_ptr error) { failure = error; });
+    context.run();
+    return StartedTask{.finished = [failure] { return end_of_task(failure); }};
+  };
 }
 
 Session FakeWorld::make_session() {

@@ -26,7 +26,8 @@ struct ProgramSetup {
 ProgramRun run_program(const std::vector<std::string>& command, const ProgramSetup& setup);
 ProgramRun run_orvane(const ProgramSetup& setup);
 
-// A home folder whose configuration turns the logo and the loading animation off.
+// A configuration that turns the logo and the loading animation off and points the update
+// server at a closed loopback port.
 std::string quiet_config(std::string_view extra_lines = "");
 
 }  // namespace orvane::testing

@@ -1,0 +1,38 @@
+// Files that take their place only once they are complete and on disk.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+// A file written under a hidden name beside its destination. It replaces the destination only
+// through `commit_pending_file`; dropped before that, it is closed and removed, so a destination
+// never holds half a file and an older file there survives a failed write.
+struct PendingFile {
+  std::intptr_t handle = -1;  // a descriptor on POSIX, a HANDLE on Windows
+  std::filesystem::path path{};
+  std::filesystem::path destination{};
+  bool committed = false;
+
+  PendingFile() = default;
+  PendingFile(PendingFile&& other) noexcept;
+  PendingFile& operator=(PendingFile&& other) noexcept;
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+  ~PendingFile();
+};
+
+// The error texts are the system's descriptions.
+std::expected<PendingFile, std::string> create_pending_file(const std::filesystem::path& destination);
+std::expected<void, std::string> append_to_file(PendingFile& file, std::string_view bytes);
+// Pushes the bytes to the disk, closes the file and renames it over the destination in one step.
+std::expected<void, std::string> commit_pending_file(PendingFile& file);
+
+// The path as the platform writes it (back-slashes on Windows), in UTF-8.
+std::string display_path(const std::filesystem::path& path);
+
+}  // namespace orvane

@@ -1,0 +1,50 @@
+// Work started on a worker thread now and awaited later, so that it goes on while the main
+// task's thread is blocked (the loading animation sleeps on it).
+#pragma once
+
+#include <asio/awaitable.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace orvane {
+
+// A task that is already running. `finished` resumes its awaiter once the task has ended (at
+// once when it already has) and rethrows what the task threw; it is awaited at most once.
+struct StartedTask {
+  std::function<asio::awaitable<void>()> finished{};
+};
+
+// Starts a task on a worker thread at once (`Services::start_on_worker`).
+using TaskStarter = std::function<StartedTask(std::function<asio::awaitable<void>()> task)>;
+
+// A started task together with the place its result lands in.
+template <typename T>
+struct BackgroundResult {
+  StartedTask task{};
+  std::shared_ptr<std::optional<T>> value{};
+};
+
+// Starts `work` (a callable returning asio::awaitable<T>) on a worker. Until the result is
+// awaited, the work must share nothing with the main task but what it was given by value.
+template <typename Work>
+auto start_in_background(const TaskStarter& start, Work work) {
+  using T = typename std::invoke_result_t<Work&>::value_type;
+  auto value = std::make_shared<std::optional<T>>();
+  StartedTask task = start([value, work = std::move(work)]() mutable -> asio::awaitable<void> {
+    value->emplace(co_await work());
+  });
+  return BackgroundResult<T>{std::move(task), std::move(value)};
+}
+
+// Waits for the work's end on the awaiting coroutine's own thread and hands over its result.
+template <typename T>
+asio::awaitable<T> background_result(BackgroundResult<T> started) {
+  co_await started.task.finished();
+  co_return std::move(**started.value);
+}
+
+}  // namespace orvane

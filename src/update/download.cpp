@@ -1,0 +1,133 @@
+// The update command: downloads the release archive without ever leaving half of it behind.
+#include "update/download.hpp"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <ostream>
+#include <system_error>
+#include <utility>
+
+#include "platform/files.hpp"
+#include "platform/http.hpp"
+#include "session/speak.hpp"
+#include "update/version_check.hpp"
+
+namespace orvane {
+namespace {
+
+constexpr Rgb LIGHT_BLUE{100, 180, 255};
+constexpr Rgb GREEN{0, 255, 0};
+constexpr Rgb SOFT_RED{255, 85, 85};
+
+constexpr std::array<std::string_view, 9> UPDATE_KEYWORDS{
+    "update",        "maj",     "mise a jour", "mise à jour", "mettre a jour",
+    "mettre à jour", "upgrade", "mise-à-jour", "miseajour",
+};
+
+// Where the body goes while it arrives. Filled on the worker thread that carries the transfer
+// and read by the main task only once the exchange is over.
+struct Receiver {
+  std::filesystem::path destination{};
+  std::optional<PendingFile> file{};
+  std::optional<std::string> error{};  // the system's description of a failed create or write
+};
+
+bool open_file(Receiver& receiver) {
+  if (receiver.file) return true;
+  // A missing folder is created; when that fails, creating the file says why.
+  std::error_code ignored;
+  if (receiver.destination.has_parent_path())
+    std::filesystem::create_directories(receiver.destination.parent_path(), ignored);
+  auto created = create_pending_file(receiver.destination);
+  if (!created) {
+    receiver.error = std::move(created.error());
+    return false;
+  }
+  receiver.file.emplace(std::move(*created));
+  return true;
+}
+
+bool receive(Receiver& receiver, std::string_view piece) {
+  if (!open_file(receiver)) return false;
+  auto written = append_to_file(*receiver.file, piece);
+  if (!written) {
+    receiver.error = std::move(written.error());
+    return false;
+  }
+  return true;
+}
+
+bool is_success(long status) { return status >= 200 && status <= 299; }
+
+}  // namespace
+
+bool is_update_request(std::string_view text) {
+  return std::any_of(UPDATE_KEYWORDS.begin(), UPDATE_KEYWORDS.end(),
+                     [text](std::string_view keyword) { return text.find(keyword) != std::string_view::npos; });
+}
+
+std::filesystem::path update_download_path(const Services& services) {
+  // Without a home folder the user's folders cannot be known, whatever else is set.
+  if (const auto home = services.home_folder()) {
+    if (const auto downloads = services.downloads_folder()) return *downloads / ARCHIVE_NAME;
+    return *home / ARCHIVE_NAME;
+  }
+  std::error_code error;
+  std::filesystem::path current = std::filesystem::current_path(error);
+  if (error || current.empty()) current = ".";
+  return current / ARCHIVE_NAME;
+}
+
+asio::awaitable<std::expected<void, std::string>> download_update(const Services& services, std::string url,
+                                                                  std::filesystem::path destination,
+                                                                  DownloadLimits limits) {
+  Receiver receiver{.destination = std::move(destination)};
+  HttpRequest request{.method = HttpMethod::get,
+                      .url = std::move(url),
+                      .connect_timeout = limits.connect,
+                      .low_speed_bytes = limits.low_speed_bytes,
+                      .low_speed_time = limits.low_speed_time,
+                      .body_sink = [&receiver](std::string_view piece) { return receive(receiver, piece); }};
+  const HttpResult result = co_await services.http(std::move(request));
+
+  // Returning drops the pending file, which removes it: only a commit keeps anything.
+  if (!result) co_return std::unexpected(result.error().diagnostic);
+  if (!is_success(result->status))
+    co_return std::unexpected("Téléchargement impossible (HTTP " + status_text(result->status) + ").");
+  if (receiver.error) co_return std::unexpected(*receiver.error);
+  if (result->body_failure) co_return std::unexpected(*result->body_failure);
+  if (!open_file(receiver)) co_return std::unexpected(*receiver.error);  // an empty body
+  if (auto committed = commit_pending_file(*receiver.file); !committed) co_return std::unexpected(committed.error());
+  co_return std::expected<void, std::string>{};
+}
+
+asio::awaitable<void> run_update_command(Session& session) {
+  Services& services = session.services;
+  const std::filesystem::path destination = update_download_path(services);
+  show_reply(session, Style{.rgb = LIGHT_BLUE}, reply_frame(session, " Téléchargement de la mise à jour en cours…"));
+  speak(session, "Téléchargement de la mise à jour en cours");
+  // The download may take minutes: the announcement must be on screen while it runs.
+  services.out.flush();
+
+  const auto downloaded =
+      co_await download_update(services, server_address(session.update_server, DOWNLOAD_PATH), destination);
+  if (downloaded) {
+    show_reply(session, Style{.rgb = GREEN},
+               reply_frame(session, " Terminé ! Fichier enregistré dans : " + display_path(destination)));
+    speak(session, "Téléchargement terminé");
+  } else {
+    show_reply(session, Style{.rgb = SOFT_RED},
+               reply_frame(session, " Erreur pendant la mise à jour : " + downloaded.error()));
+    speak(session, "Erreur pendant la mise à jour");
+  }
+}
+
+bool holds_update_request(const Session& session) { return is_update_request(session.lowered_line); }
+
+asio::awaitable<std::expected<Turn, Failure>> update_turn(Session& session) {
+  co_await run_update_command(session);
+  co_return Turn::next;
+}
+
+}  // namespace orvane

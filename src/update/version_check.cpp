@@ -1,0 +1,51 @@
+// The startup version check against the download server.
+#include "update/version_check.hpp"
+
+#include <utility>
+
+namespace orvane {
+namespace {
+
+constexpr std::chrono::seconds CHECK_REQUEST_LIMIT{5};
+
+bool is_success(long status) { return status >= 200 && status <= 299; }
+
+}  // namespace
+
+std::string server_address(std::string_view server, std::string_view path) {
+  while (server.ends_with('/')) server.remove_suffix(1);
+  std::string address(server);
+  address += path;
+  return address;
+}
+
+asio::awaitable<std::expected<bool, TransportFailure>> url_exists(const HttpClient& client, std::string url) {
+  HttpRequest head{.method = HttpMethod::head, .url = url, .total_timeout = client.request_limit};
+  const HttpResult headed = co_await client.exchange(std::move(head));
+  if (headed) co_return is_success(headed->status);
+
+  // Some servers refuse HEAD by closing the connection; a one-byte range still costs almost nothing.
+  HttpRequest get{.method = HttpMethod::get,
+                  .url = std::move(url),
+                  .headers = {{"Range", "bytes=0-0"}},
+                  .total_timeout = client.request_limit};
+  const HttpResult got = co_await client.exchange(std::move(get));
+  if (!got) co_return std::unexpected(got.error());
+  co_return is_success(got->status);
+}
+
+asio::awaitable<std::string> check_version(const HttpClient& client, std::string server) {
+  const auto current = co_await url_exists(client, server_address(server, CURRENT_VERSION_PATH));
+  if (current && *current) co_return std::string(VERSION_UP_TO_DATE);
+  const auto superseded = co_await url_exists(client, server_address(server, SUPERSEDED_VERSION_PATH));
+  if (superseded && *superseded) co_return std::string(UPDATE_AVAILABLE);
+  co_return std::string();
+}
+
+BackgroundResult<std::string> start_version_check(const Services& services, std::string server) {
+  return start_in_background(services.start_on_worker,
+                             [client = HttpClient{.exchange = services.http, .request_limit = CHECK_REQUEST_LIMIT},
+                              server = std::move(server)]() { return check_version(client, server); });
+}
+
+}  // namespace orvane

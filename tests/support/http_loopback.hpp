@@ -1,0 +1,76 @@
+// HTTP servers on 127.0.0.1 for tests: a cpp-httplib server on its own thread, a raw TCP server
+// that can misbehave in ways a real HTTP library will not, and a self-signed certificate.
+#pragma once
+
+#include <httplib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace orvane::testing {
+
+// Add routes through `routes()`, then `start()`; the server stops when this goes away.
+class LoopbackServer {
+ public:
+  LoopbackServer();
+  explicit LoopbackServer(std::unique_ptr<httplib::Server> server, std::string scheme);
+  ~LoopbackServer();
+  LoopbackServer(const LoopbackServer&) = delete;
+  LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+  httplib::Server& routes() { return *server_; }
+  void start();
+  int port() const { return port_; }
+  std::string base() const;  // "http://127.0.0.1:PORT"
+  // Every request that reached the server, as "METHOD /path", in order.
+  std::vector<std::string> requests() const;
+
+ private:
+  std::unique_ptr<httplib::Server> server_;
+  std::string scheme_;
+  int port_ = -1;
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> requests_;
+};
+
+// Reads each request's head and answers with what `reply` returns for it: raw bytes, or
+// nothing at all, in which case the connection is closed without an answer.
+class ScriptedTcpServer {
+ public:
+  explicit ScriptedTcpServer(std::function<std::string(const std::string& head)> reply);
+  ~ScriptedTcpServer();
+  ScriptedTcpServer(const ScriptedTcpServer&) = delete;
+  ScriptedTcpServer& operator=(const ScriptedTcpServer&) = delete;
+
+  std::string base() const;
+  std::vector<std::string> heads() const;
+
+ private:
+  void serve();
+  std::function<std::string(const std::string&)> reply_;
+  int listener_ = -1;
+  int port_ = -1;
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> heads_;
+};
+
+// A port on 127.0.0.1 where nothing listens (it was free a moment ago).
+int closed_port();
+
+struct Certificate {
+  std::filesystem::path certificate;
+  std::filesystem::path key;
+};
+// A certificate for 127.0.0.1 that no authority signed, written into `folder`.
+Certificate make_self_signed_certificate(const std::filesystem::path& folder);
+
+}  // namespace orvane::testing

@@ -1,0 +1,236 @@
+// The update command against loopback servers, into real temp folders.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <random>
+#include <set>
+
+#include "support/fake_services.hpp"
+#include "support/http_loopback.hpp"
+#include "support/temp_dir.hpp"
+#include "update/download.hpp"
+
+namespace orvane {
+namespace {
+
+using testing::FakeWorld;
+using testing::LoopbackServer;
+using testing::run_sync;
+using testing::TempDir;
+
+const std::string DOWNLOAD(DOWNLOAD_PATH);
+
+std::string archive_bytes(std::size_t size) {
+  std::mt19937 random(42);
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random());
+  return bytes;
+}
+
+// Every entry of the folder, hidden ones included: a leftover part file would show here.
+std::set<std::string> entries(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+std::expected<void, std::string> download(FakeWorld& world, const std::string& url,
+                                          const std::filesystem::path& destination, DownloadLimits limits = {}) {
+  return run_sync(download_update(world.services, url, destination, limits));
+}
+
+TEST(UpdateRequest, AnyKeywordAnywhereInTheLoweredLine) {
+  for (const char* line : {"update", "maj", "mise a jour", "mise à jour", "mettre a jour", "mettre à jour", "upgrade",
+                           "mise-à-jour", "miseajour", "peux-tu faire la mise à jour ?", "une majuscule"}) {
+    EXPECT_TRUE(is_update_request(line)) << line;
+  }
+  for (const char* line : {"", "bonjour", "mise  a jour", "mise a  jour", "MAJ", "mise à  jour", "miseàjour"}) {
+    EXPECT_FALSE(is_update_request(line)) << line;
+  }
+}
+
+TEST(UpdateDownloadPath, DownloadsThenHomeThenCurrentFolder) {
+  FakeWorld world;
+  world.home = "/home/u";
+  world.downloads = "/home/u/Téléchargements";
+  EXPECT_EQ(update_download_path(world.services), "/home/u/Téléchargements/AssistantOrvaneWindows.zip");
+  world.downloads.reset();
+  EXPECT_EQ(update_download_path(world.services), "/home/u/AssistantOrvaneWindows.zip");
+  // Without a home folder the user's folders are unknown, a Downloads setting included.
+  world.home.reset();
+  world.downloads = "/elsewhere";
+  EXPECT_EQ(update_download_path(world.services), std::filesystem::current_path() / "AssistantOrvaneWindows.zip");
+}
+
+class DownloadTest : public ::testing::Test {
+ protected:
+  TempDir folder;
+  FakeWorld world;
+  std::atomic<bool> released{false};  // lets a stalling handler go; outlives the server's threads
+  LoopbackServer server;
+  std::filesystem::path destination = folder / "AssistantOrvaneWindows.zip";
+  std::string url() const { return server.base() + DOWNLOAD; }
+};
+
+TEST_F(DownloadTest, SeveralMebibytesArriveByteForByteAndReplaceTheOldArchive) {
+  const std::string archive = archive_bytes(5 * 1024 * 1024 + 123);
+  server.routes().Get(DOWNLOAD, [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content(archive, "application/zip");
+  });
+  server.start();
+  testing::write_file(destination, "older release");
+
+  ASSERT_TRUE(download(world, url(), destination));
+  EXPECT_TRUE(testing::read_file(destination) == archive);
+  EXPECT_EQ(entries(folder.path()), std::set<std::string>{"AssistantOrvaneWindows.zip"});
+}
+
+TEST_F(DownloadTest, MissingFoldersAreCreatedAndAnEmptyArchiveIsStillSaved) {
+  server.routes().Get(DOWNLOAD, [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("", "application/zip");
+  });
+  server.start();
+  const auto nested = folder / "Téléchargements" / "Orvane" / "AssistantOrvaneWindows.zip";
+  ASSERT_TRUE(download(world, url(), nested));
+  EXPECT_TRUE(std::filesystem::exists(nested));
+  EXPECT_EQ(std::filesystem::file_size(nested), 0U);
+}
+
+TEST_F(DownloadTest, NotFoundNamesTheStatusAndKeepsTheOldArchive) {
+  server.start();  // no route: every path is 404 with a body of its own
+  testing::write_file(destination, "older release");
+  const auto result = download(world, url(), destination);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "Téléchargement impossible (HTTP 404 Not Found).");
+  EXPECT_EQ(testing::read_file(destination), "older release");
+  EXPECT_EQ(entries(folder.path()), std::set<std::string>{"AssistantOrvaneWindows.zip"});
+}
+
+TEST_F(DownloadTest, ConnectionCutHalfwayLeavesNothingBehind) {
+  const std::string archive = archive_bytes(4 * 1024 * 1024);
+  server.routes().Get(DOWNLOAD, [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content_provider(archive.size(), "application/zip",
+                                  [&](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                    if (offset >= archive.size() / 2) return false;  // drops the connection
+                                    sink.write(archive.data() + offset, std::min<std::size_t>(length, 64 * 1024));
+                                    return true;
+                                  });
+  });
+  server.start();
+
+  const auto without_old = download(world, url(), destination);
+  ASSERT_FALSE(without_old);
+  EXPECT_FALSE(without_old.error().empty());
+  EXPECT_TRUE(entries(folder.path()).empty());
+
+  testing::write_file(destination, "older release");
+  ASSERT_FALSE(download(world, url(), destination));
+  EXPECT_EQ(testing::read_file(destination), "older release");
+  EXPECT_EQ(entries(folder.path()), std::set<std::string>{"AssistantOrvaneWindows.zip"});
+}
+
+TEST_F(DownloadTest, UnwritableDestinationSaysWhyAndLosesNothing) {
+  server.routes().Get(DOWNLOAD, [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(archive_bytes(256 * 1024), "application/zip");
+  });
+  server.start();
+  // A regular file where the folder should be stops even root.
+  testing::write_file(folder / "Downloads", "not a folder");
+  const auto result = download(world, url(), folder / "Downloads" / "AssistantOrvaneWindows.zip");
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "Not a directory (os error 20)");
+  EXPECT_EQ(testing::read_file(folder / "Downloads"), "not a folder");
+  EXPECT_EQ(entries(folder.path()), std::set<std::string>{"Downloads"});
+}
+
+TEST_F(DownloadTest, ReadOnlyFolderKeepsItsArchive) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders; the regular-file case covers root";
+  server.routes().Get(DOWNLOAD, [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(archive_bytes(256 * 1024), "application/zip");
+  });
+  server.start();
+  testing::write_file(destination, "older release");
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
+  const auto result = download(world, url(), destination);
+  ::chmod(folder.path().c_str(), 0700);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "Permission denied (os error 13)");
+  EXPECT_EQ(testing::read_file(destination), "older release");
+  EXPECT_EQ(entries(folder.path()), std::set<std::string>{"AssistantOrvaneWindows.zip"});
+}
+
+TEST_F(DownloadTest, StalledTransferFailsAfterTheLowSpeedLimit) {
+  server.routes().Get(DOWNLOAD, [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content_provider(1024 * 1024, "application/zip",
+                                  [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                    if (offset == 0) {
+                                      // Less than the limit's rate from the start, so the limit's time decides.
+                                      const std::string start(512, 'P');
+                                      sink.write(start.data(), start.size());
+                                      return true;
+                                    }
+                                    // Then silence, until the test is over.
+                                    for (int i = 0; i < 200 && !released; ++i)
+                                      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                    return false;
+                                  });
+  });
+  server.start();
+  const auto result = download(world, url(), destination, DownloadLimits{.low_speed_time = std::chrono::seconds(1)});
+  released = true;
+  ASSERT_FALSE(result);
+  EXPECT_NE(result.error().find("too slow"), std::string::npos) << result.error();
+  EXPECT_TRUE(entries(folder.path()).empty());
+}
+
+TEST_F(DownloadTest, NoServerGivesTheClientsDescription) {
+  const std::string nowhere = "http://127.0.0.1:" + std::to_string(testing::closed_port()) + DOWNLOAD;
+  const auto result = download(world, nowhere, destination);
+  ASSERT_FALSE(result);
+  EXPECT_NE(result.error().find(nowhere), std::string::npos) << result.error();
+  EXPECT_TRUE(entries(folder.path()).empty());
+}
+
+// --- the command as the user sees it ---------------------------------------------------------
+
+std::string coloured(std::string_view rgb, std::string_view text) {
+  return "\x1b[38;2;" + std::string(rgb) + "m" + std::string(text) + "\x1b[0m";
+}
+
+TEST_F(DownloadTest, CommandAnnouncesDownloadsAndTellsWhere) {
+  server.routes().Get(DOWNLOAD, [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("PK archive", "application/zip");
+  });
+  server.start();
+  world.home = folder.path();
+  world.downloads = folder / "Téléchargements";
+  Session session = world.make_session();
+  session.update_server = server.base();
+
+  run_sync(run_update_command(session));
+  const auto saved = folder / "Téléchargements" / "AssistantOrvaneWindows.zip";
+  EXPECT_EQ(world.out.str(),
+            "\n " + coloured("100;180;255", "✨ Vedidi ✨ Téléchargement de la mise à jour en cours…") + "\n" + "\n " +
+                coloured("0;255;0", "✨ Vedidi ✨ Terminé ! Fichier enregistré dans : " + saved.string()) + "\n");
+  EXPECT_EQ(world.spoken,
+            (std::vector<std::string>{"Téléchargement de la mise à jour en cours", "Téléchargement terminé"}));
+  EXPECT_EQ(testing::read_file(saved), "PK archive");
+}
+
+TEST_F(DownloadTest, CommandReportsAFailureInRedAndGoesOn) {
+  server.start();
+  world.home = folder.path();
+  Session session = world.make_session();
+  session.update_server = server.base();
+
+  EXPECT_EQ(run_sync(update_turn(session)), Turn::next);
+  const std::string message = "✨ Vedidi ✨ Erreur pendant la mise à jour : Téléchargement impossible (HTTP 404 Not Found).";
+  EXPECT_TRUE(world.out.str().ends_with("\n " + coloured("255;85;85", message) + "\n")) << world.out.str();
+  EXPECT_EQ(world.spoken,
+            (std::vector<std::string>{"Téléchargement de la mise à jour en cours", "Erreur pendant la mise à jour"}));
+  EXPECT_TRUE(entries(folder.path()).empty());
+}
+
+}  // namespace
+}  // namespace orvane
