@@ -145,22 +145,4 @@ void RawServer::serve() {
   }
 }
 
-int closed_port() {
-  int port = 0;
-  const int fd = bound_loopback_socket(port);
-  ::close(fd);
-  return port;
-}
-
-Certificate make_self_signed_certificate(const std::filesystem::path& folder) {
-  Certificate made{folder / "certificate.pem", folder / "key.pem"};
-  const ProgramRun run = run_program({"/usr/bin/env", "openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
-                                      "ec_paramgen_curve:prime256v1", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
-                                      "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", made.private_key.string(),
-                                      "-out", made.certificate.string()},
-                                     ProgramSetup{});
-  if (run.status != 0) throw std::runtime_error("openssl failed: " + run.err);
-  return made;
-}
-
 }  // namespace orvane::testing

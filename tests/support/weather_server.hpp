@@ -2,6 +2,8 @@
 // (over HTTP, or HTTPS with a certificate of its own), and a raw one that misbehaves on purpose.
 #pragma once
 
+#include "support/http_loopback.hpp"
+
 #include <condition_variable>
 #include <filesystem>
 #include <map>
@@ -80,15 +82,5 @@ class RawServer {
   bool stopping_ = false;
   std::vector<std::string> heads_;
 };
-
-// A port on loopback where nothing listens (bound, then closed).
-int closed_port();
-
-// A self-signed certificate for 127.0.0.1 and its key, written into `folder`.
-struct Certificate {
-  std::filesystem::path certificate;
-  std::filesystem::path private_key;
-};
-Certificate make_self_signed_certificate(const std::filesystem::path& folder);
 
 }  // namespace orvane::testing

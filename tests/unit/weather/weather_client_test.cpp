@@ -152,7 +152,7 @@ TEST_F(WeatherExchange, NoConnectionIsAConnectionFailure) {
   // The certificate is checked: a self-signed one is refused before anything is sent.
   testing::TempDir folder;
   const auto certificate = testing::make_self_signed_certificate(folder.path());
-  WeatherServer server(certificate.certificate, certificate.private_key);
+  WeatherServer server(certificate.certificate, certificate.key);
   server.answer("/data/2.5/weather", {200, testing::weather_fixture("current_saint_etienne.json")});
   EXPECT_EQ(current_failure(query(server.base())).kind, WeatherFailureKind::connection);
   EXPECT_TRUE(server.targets().empty());
