@@ -8,6 +8,7 @@
 #include "platform/text.hpp"
 #include "session/phrases.hpp"
 #include "session/speak.hpp"
+#include "tools/launcher.hpp"
 #include "tools/web_search.hpp"
 
 namespace orvane {
@@ -58,6 +59,7 @@ struct Check {
 // Tried in this order; the first check that holds runs, and nothing after it.
 constexpr std::array CHECKS{
     Check{is_quit, quit},
+    Check{is_launch_request, launch_then_pause},
     Check{is_joke, joke},
     Check{always, web_search_offer},
 };

@@ -54,6 +54,8 @@ struct Services {
   // Where the application launcher looks, in order.
   std::function<std::vector<std::filesystem::path>()> launcher_search_roots{};
   std::string discord_path{};
+  // Application launcher: lets a started program run on unwatched.
+  std::function<void(const StartedProcess&)> release_process{};
 };
 
 }  // namespace orvane

@@ -68,6 +68,7 @@ FakeWorld::FakeWorld() : services{.out = out, .err = err} {
   };
   services.launcher_search_roots = [] { return std::vector<std::filesystem::path>{}; };
   services.discord_path = "/nonexistent/discord";
+  services.release_process = [](const StartedProcess&) {};
 }
 
 Session FakeWorld::make_session() {
