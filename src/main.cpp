@@ -18,6 +18,7 @@
 #include "platform/browser.hpp"
 #include "platform/console.hpp"
 #include "platform/folders.hpp"
+#include "platform/launcher.hpp"
 #include "platform/speech.hpp"
 #include "session/services.hpp"
 #include "session/startup.hpp"
@@ -88,7 +89,9 @@ orvane::Services system_services(asio::io_context& context, asio::thread_pool& p
   services.open_file = open_file_with_system;
   services.start_process = start_process;
   services.poll_process = poll_process;
-  services.discord_path = ORVANE_DISCORD_PATH;
+  services.launcher_search_roots = [] { return launcher_search_roots(system_home_folder()); };
+  services.discord_path = launcher_discord_path();
+  services.release_process = release_process;
   services.start_on_worker = [&pool, main_executor = context.get_executor()](std::function<asio::awaitable<void>()> task) {
     return start_on_worker(pool, main_executor, std::move(task));
   };

@@ -12,6 +12,7 @@
 #include "tools/calculator.hpp"
 #include "tools/clock.hpp"
 #include "tools/help_page.hpp"
+#include "tools/launcher.hpp"
 #include "tools/launcher_mode.hpp"
 #include "tools/web_search.hpp"
 #include "weather/weather_commands.hpp"
@@ -71,6 +72,7 @@ constexpr std::array CHECKS{
     Check{is_forecast_command, run_forecast_command},
     Check{is_current_weather_command, run_current_weather_command},
     Check{is_time_request, tell_time},
+    Check{is_launch_request, launch_then_pause},
     Check{is_joke, joke},
     Check{is_help_request, show_help},
     Check{is_calculation_request, show_calculation},

@@ -58,6 +58,9 @@ struct Services {
 
   // Background work (the startup version check): starts a task on a worker thread at once.
   TaskStarter start_on_worker{};
+
+  // Application launcher: lets a started program run on unwatched.
+  std::function<void(const StartedProcess&)> release_process{};
 };
 
 }  // namespace orvane

@@ -97,6 +97,7 @@ FakeWorld::FakeWorld() : services{.out = out, .err = err} {
     context.run();
     return StartedTask{.finished = [failure] { return end_of_task(failure); }};
   };
+  services.release_process = [](const StartedProcess&) {};
 }
 
 Session FakeWorld::make_session() {

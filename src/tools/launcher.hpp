@@ -1,0 +1,44 @@
+// Starting a program the user names: "lance steam", "lance moi calculatrice".
+#pragma once
+
+#include <asio/awaitable.hpp>
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "session/services.hpp"
+#include "session/session.hpp"
+
+namespace orvane {
+
+// Every "lance moi " removed, then every "lance ", then white space trimmed: "relance steam"
+// gives "resteam" and a bare "lance moi" gives "moi".
+std::string extract_application_name(std::string_view line);
+
+enum class LaunchWay { discord, uri, search };
+
+struct LaunchChoice {
+  LaunchWay way = LaunchWay::search;
+  std::string_view uri{};  // for LaunchWay::uri
+};
+
+// Discord, then the nine applications opened by URI, then a search, compared in lower case.
+LaunchChoice choose_launch_way(std::string_view name);
+
+// The path between double quotes, with \\ \" \' \t \n \r \0 escapes and \u{hex} for other
+// invisible characters and for combining marks; bytes that are not UTF-8 become U+FFFD.
+std::string quoted_path_form(std::string_view path);
+// The path as it stands, bytes that are not UTF-8 replaced by U+FFFD.
+std::string plain_path_form(std::string_view path);
+
+// Extracts the name from the (trimmed, lower-cased) line, starts the program and prints one
+// plain line per outcome. Started programs are left to run; nothing is waited for.
+void launch_application(Services& services, std::string_view line);
+
+// The command loop's check for a launch request, and its branch: the launch, then a two-second
+// pause that blocks the thread so that the started program can take the console first.
+bool is_launch_request(const Session& session);
+asio::awaitable<std::expected<Turn, Failure>> launch_then_pause(Session& session);
+
+}  // namespace orvane
