@@ -7,6 +7,7 @@
 
 #include "weather/current_weather_report.hpp"
 #include "weather/description_translation.hpp"
+#include "weather/forecast_report.hpp"
 #include "weather/weather_client.hpp"
 #include "weather/weather_numbers.hpp"
 
@@ -69,18 +70,8 @@ std::string render_detailed_forecast(const ForecastResponse& forecast, unsigned 
 asio::awaitable<void> show_detailed_forecast(Session& session, std::string city, DayCount day_count,
                                              std::string request) {
   const std::string mark = sparkle_mark(session.services);
-  // Built apart: a temporary inside a co_await expression is not safe with every compiler we use.
-  WeatherQuery query{.server = session.weather_server, .city = city, .key = session.api_key, .limits = {}};
-  const auto answer = co_await fetch_forecast(session.services, std::move(query));
-  if (!answer) {
-    if (answer.error().kind == WeatherFailureKind::status) {
-      session.services.out << "Erreur lors de la récupération des prévisions : " << status_text(answer.error().status)
-                           << '\n';
-    } else {
-      show_weather_failure(session, answer.error(), city);
-    }
-    co_return;
-  }
+  const auto answer = co_await fetch_forecast_for_report(session, city);
+  if (!answer) co_return;
   const unsigned days = day_count(request);
   session.services.out << render_detailed_forecast(showable_forecast(*answer, NeedsTime::yes), days, mark,
                                                    session.assistant_name, session.services.colour);

@@ -48,20 +48,24 @@ std::string render_forecast(const ForecastResponse& forecast, unsigned days, boo
   return out;
 }
 
-asio::awaitable<void> show_forecast(Session& session, std::string city, DayCount day_count, std::string request) {
-  const unsigned days = day_count(request);
+asio::awaitable<std::optional<ForecastResponse>> fetch_forecast_for_report(Session& session, const std::string& city) {
   // Built apart: a temporary inside a co_await expression is not safe with every compiler we use.
   WeatherQuery query{.server = session.weather_server, .city = city, .key = session.api_key, .limits = {}};
-  const auto answer = co_await fetch_forecast(session.services, std::move(query));
-  if (!answer) {
-    if (answer.error().kind == WeatherFailureKind::status) {
-      session.services.out << "Erreur lors de la récupération des prévisions : " << status_text(answer.error().status)
-                           << '\n';
-    } else {
-      show_weather_failure(session, answer.error(), city);
-    }
-    co_return;
+  auto answer = co_await fetch_forecast(session.services, std::move(query));
+  if (answer) co_return std::move(*answer);
+  if (answer.error().kind == WeatherFailureKind::status) {
+    session.services.out << "Erreur lors de la récupération des prévisions : " << status_text(answer.error().status)
+                         << '\n';
+  } else {
+    show_weather_failure(session, answer.error(), city);
   }
+  co_return std::nullopt;
+}
+
+asio::awaitable<void> show_forecast(Session& session, std::string city, DayCount day_count, std::string request) {
+  const unsigned days = day_count(request);
+  const auto answer = co_await fetch_forecast_for_report(session, city);
+  if (!answer) co_return;
   session.services.out << render_forecast(showable_forecast(*answer, NeedsTime::no), days, session.services.colour);
 }
 

@@ -3,6 +3,7 @@
 
 #include <asio/awaitable.hpp>
 
+#include <optional>
 #include <string>
 
 #include "session/session.hpp"
@@ -14,6 +15,9 @@ namespace orvane {
 // `day_count` applied to `request` says how many dates to show. A failure is shown as the
 // current weather report shows it and the assistant goes on.
 asio::awaitable<void> show_forecast(Session& session, std::string city, DayCount day_count, std::string request);
+
+// The forecast for one of the forecast reports, or nothing once its failure has been shown.
+asio::awaitable<std::optional<ForecastResponse>> fetch_forecast_for_report(Session& session, const std::string& city);
 
 // Everything the report prints for a decoded answer.
 std::string render_forecast(const ForecastResponse& forecast, unsigned days, bool colour);
