@@ -14,6 +14,7 @@
 
 #include "platform/browser.hpp"
 #include "platform/console.hpp"
+#include "platform/environment.hpp"
 #include "platform/folders.hpp"
 #include "platform/speech.hpp"
 #include "session/services.hpp"
@@ -26,11 +27,7 @@ orvane::Services system_services(asio::thread_pool& pool, std::mt19937_64& rando
   Services services{.out = std::cout, .err = std::cerr};
   services.read_line = read_console_line;
   services.colour = console_wants_colour();
-  services.environment = [](const std::string& name) -> std::optional<std::string> {
-    const char* value = std::getenv(name.c_str());
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-  };
+  services.environment = environment_variable;
   services.home_folder = system_home_folder;
   services.downloads_folder = system_downloads_folder;
   services.local_time = local_time_now;

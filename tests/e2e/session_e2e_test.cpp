@@ -27,9 +27,12 @@ TEST(FirstStart, CreatesTheFileShowsLogoAndAnimationAndWarns) {
   EXPECT_NE(run.out.find("\x1b[38;2;255;0;0m Aide vocale désactivée.\x1b[0m\n\n"), std::string::npos);
   EXPECT_NE(run.out.find(", bienvenue sur l'assistant Orvane !"), std::string::npos);
   EXPECT_EQ(run.err, KEY_WARNING);
+#ifndef _WIN32
+  // On Windows the file takes the access list of the profile folder it sits in.
   struct stat info {};
   ASSERT_EQ(::stat(config_path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600);
+#endif
 }
 
 TEST(Startup, QuietStartIsExactWithoutColours) {
@@ -74,6 +77,9 @@ TEST(CommandLoop, QuitWordsEndWithAFarewellAndStatusZero) {
 }
 
 TEST(CommandLoop, SearchOfferOpensTheEncodedSearchAndEndOfInputEndsCleanly) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the browser is stood in for by an xdg-open shell script, which Windows cannot run";
+#endif
   TempDir home;
   testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
   std::filesystem::create_directory(home / "bin");

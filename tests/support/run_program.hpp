@@ -15,6 +15,8 @@ struct ProgramRun {
   int status = -1;  // exit status, or 128 + signal
 };
 
+// On Windows the program also gets the system's own variables (SystemRoot, TEMP...), which it
+// cannot start without, and a HOME given here is passed as USERPROFILE as well.
 struct ProgramSetup {
   std::string input{};
   std::map<std::string, std::string> environment{};  // besides PATH, which is inherited
