@@ -28,6 +28,10 @@ struct ProgramSetup {
 ProgramRun run_program(const std::vector<std::string>& command, const ProgramSetup& setup);
 ProgramRun run_orvane(const ProgramSetup& setup);
 
+// Whether a script can stand in for the desktop's opener: on POSIX, an xdg-open early on PATH;
+// under Wine too, since Wine hands web addresses to the host's xdg-open. Not on Windows itself.
+bool opener_can_be_stood_in();
+
 // A home folder whose configuration turns the logo and the loading animation off.
 std::string quiet_config(std::string_view extra_lines = "");
 

@@ -96,4 +96,6 @@ ProgramRun run_program(const std::vector<std::string>& command, const ProgramSet
   return run;
 }
 
+bool opener_can_be_stood_in() { return true; }
+
 }  // namespace orvane::testing

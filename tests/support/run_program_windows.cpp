@@ -140,4 +140,10 @@ ProgramRun run_program(const std::vector<std::string>& command, const ProgramSet
   return run;
 }
 
+bool opener_can_be_stood_in() {
+  // Wine's own exports tell it apart from Windows.
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 }  // namespace orvane::testing
