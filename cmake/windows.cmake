@@ -22,7 +22,7 @@ else()
   find_package(nlohmann_json REQUIRED)
   find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
   target_include_directories(orvane_windows_deps SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
-  target_link_libraries(orvane_windows_deps INTERFACE nlohmann_json::nlohmann_json)
+  target_link_libraries(orvane_windows_deps INTERFACE fmt::fmt-header-only nlohmann_json::nlohmann_json)
 endif()
 
 target_compile_definitions(orvane_windows_deps INTERFACE

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh windows
 
 build="$PWD/build/windows"
-cmake --preset windows >/dev/null
+cmake --preset windows
 
 # Wine keeps its prefix and home in the build folder. The prefix is made once (about 10 s);
 # one persistent server for the whole run makes each program start in a fraction of a second.
