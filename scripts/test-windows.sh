@@ -8,16 +8,10 @@ cd "$(dirname "$0")/.."
 build="$PWD/build/windows"
 cmake --preset windows
 
-# Wine keeps its prefix and home in the build folder. The prefix is made once (about 10 s);
-# one persistent server for the whole run makes each program start in a fraction of a second.
-# Both come before the build, whose test discovery already runs the test programs under Wine.
-# Wine's own background programs start with the first Windows program and inherit its output:
-# wineboot starts them here, pointed at /dev/null, so that no build step or test waits for them.
-wine_env=(env WINEDEBUG=-all WINEPREFIX="$build/wine/prefix" HOME="$build/wine/home")
-mkdir -p "$build/wine/home" "$build/wine/prefix"
-"${wine_env[@]}" wineserver -p </dev/null
-trap '"${wine_env[@]}" wineserver -k 2>/dev/null || true' EXIT
-"${wine_env[@]}" /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1
+# The build's test discovery already runs the test programs under Wine: its server and
+# background programs are started first (the tests start and stop them again themselves).
+"$build/wine-session" start
+trap '"$build/wine-session" stop' EXIT
 
 cmake --build --preset windows -j2
 ctest --preset windows </dev/null
