@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing the assistant needs.
-# Idempotent and quiet when everything is already there; refreshes the package lists only
-# when something is missing. Works as root without standard input, uses sudo otherwise.
+# `scripts/setup.sh windows` adds the cross compiler and Wine for the Windows build, so that
+# the Linux path never waits for them. Idempotent and quiet when everything is already there;
+# refreshes the package lists only when something is missing. Works as root without standard
+# input, uses sudo otherwise.
 set -euo pipefail
 
 packages=(
@@ -16,6 +18,20 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev openssl
   faketime hyperfine curl jq valgrind time python3
 )
+
+case "${1:-}" in
+  "") ;;
+  windows)
+    # The MinGW-w64 compiler with POSIX threads (std::thread, std::mutex) and Wine to run
+    # the result. Recommends would pull in and upgrade desktop graphics libraries that a
+    # console program never uses.
+    packages+=(g++-mingw-w64-x86-64-posix wine64 wine)
+    ;;
+  *)
+    echo "usage: $0 [windows]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -17,6 +17,7 @@
 
 #include "platform/browser.hpp"
 #include "platform/console.hpp"
+#include "platform/environment.hpp"
 #include "platform/folders.hpp"
 #include "platform/launcher.hpp"
 #include "platform/speech.hpp"
@@ -63,11 +64,7 @@ orvane::Services system_services(asio::io_context& context, asio::thread_pool& p
   Services services{.out = std::cout, .err = std::cerr};
   services.read_line = read_console_line;
   services.colour = console_wants_colour();
-  services.environment = [](const std::string& name) -> std::optional<std::string> {
-    const char* value = std::getenv(name.c_str());
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-  };
+  services.environment = environment_variable;
   services.home_folder = system_home_folder;
   services.downloads_folder = system_downloads_folder;
   services.local_time = local_time_now;

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <regex>
+#include <thread>
 
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
@@ -30,9 +32,12 @@ TEST(FirstStart, CreatesTheFileShowsLogoAndAnimationAndWarns) {
   EXPECT_NE(run.out.find("\x1b[38;2;255;0;0m Aide vocale désactivée.\x1b[0m\n\n"), std::string::npos);
   EXPECT_NE(run.out.find(", bienvenue sur l'assistant Orvane !"), std::string::npos);
   EXPECT_EQ(run.err, KEY_WARNING);
+#ifndef _WIN32
+  // On Windows the file takes the access list of the profile folder it sits in.
   struct stat info {};
   ASSERT_EQ(::stat(config_path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600);
+#endif
 }
 
 TEST(Startup, QuietStartIsExactWithoutColours) {
@@ -79,13 +84,24 @@ TEST(CommandLoop, QuitWordsEndWithAFarewellAndStatusZero) {
 TEST(CommandLoop, SearchOfferOpensTheEncodedSearchAndEndOfInputEndsCleanly) {
   TempDir home;
   testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+  // The desktop's opener is stood in for by a script that records its arguments in its working
+  // folder. Under Wine the shell hands addresses to the host's xdg-open, and the test's
+  // environment puts the same script first on the host's PATH.
+  if (!testing::opener_can_be_stood_in()) GTEST_SKIP() << "on Windows itself the search would open the real browser";
   std::filesystem::create_directory(home / "bin");
-  testing::write_script(home / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$HOME/opened\"\n");
+  testing::write_script(home / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> opened\n");
   const auto run = testing::run_orvane(ProgramSetup{.input = "Tom & Jerry #1 été\xff\no\n",
                                                     .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}},
-                                                    .path_first = {home / "bin"}});
+                                                    .path_first = {home / "bin"},
+                                                    .working_folder = home.path()});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(testing::read_file(home / "opened"), "https://duckduckgo.com/?q=Tom%20%26%20Jerry%20%231%20%C3%A9t%C3%A9%EF%BF%BD\n");
+  // Wine's shell starts the opener on its own, and it may write a moment after the assistant ends.
+  std::string opened = testing::read_file(home / "opened");
+  for (int i = 0; i < 100 && !opened.ends_with('\n'); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    opened = testing::read_file(home / "opened");
+  }
+  EXPECT_EQ(opened, "https://duckduckgo.com/?q=Tom%20%26%20Jerry%20%231%20%C3%A9t%C3%A9%EF%BF%BD\n");
   EXPECT_TRUE(run.out.ends_with(
       "\n ✨ vedidi ✨ Désolé mais votre saisie est erronée. Voulez-vous que je recherche sur Internet ? (o/n)\n"
       "\n marie: "

@@ -15,6 +15,8 @@ struct ProgramRun {
   int status = -1;  // exit status, or 128 + signal
 };
 
+// On Windows the program also gets the system's own variables (SystemRoot, TEMP...), which it
+// cannot start without, and a HOME given here is passed as USERPROFILE as well.
 struct ProgramSetup {
   std::string input{};
   std::map<std::string, std::string> environment{};  // besides PATH, which is inherited
@@ -25,6 +27,10 @@ struct ProgramSetup {
 
 ProgramRun run_program(const std::vector<std::string>& command, const ProgramSetup& setup);
 ProgramRun run_orvane(const ProgramSetup& setup);
+
+// Whether a script can stand in for the desktop's opener: on POSIX, an xdg-open early on PATH;
+// under Wine too, since Wine hands web addresses to the host's xdg-open. Not on Windows itself.
+bool opener_can_be_stood_in();
 
 // A configuration that turns the logo and the loading animation off and points the update
 // server at a closed loopback port.

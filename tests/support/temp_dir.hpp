@@ -23,7 +23,7 @@ class TempDir {
 
 void write_file(const std::filesystem::path& file, std::string_view contents);
 std::string read_file(const std::filesystem::path& file);
-// A shell script with the execute bit set.
+// A shell script with the execute bit set (on Windows, which has none, the file only).
 void write_script(const std::filesystem::path& file, std::string_view body);
 
 }  // namespace orvane::testing

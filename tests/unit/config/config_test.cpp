@@ -26,9 +26,12 @@ TEST(ConfigFile, FirstStartWritesTheDefaultsForTheOwnerOnly) {
             "afficher_le_logo = oui\nafficher_simulation_chargement = oui\naide_vocale = non\n"
             "nom_de_l_assistant = Didoze\nvotre_nom = utilisateur\n"
             "afficher_la_meteo_au_demarrage = non\nville_par_defaut = Paris\napikey =000000000000000\n");
+#ifndef _WIN32
+  // On Windows the file takes the access list of the profile folder it sits in.
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600);
+#endif
 
   // A second start leaves the user's edits alone.
   testing::write_file(path, "votre_nom = zoé\n");

@@ -1,0 +1,155 @@
+// The HTTP client of this system against a real server on loopback: what it sends, how it
+// follows redirects, and how each kind of failure is classified.
+#include "platform/http.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <chrono>
+
+#include "support/loopback_server.hpp"
+
+namespace orvane {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::LoopbackServer;
+using testing::send_all;
+
+std::string answer(int status, std::string_view reason, std::string_view body, std::string_view extra = "") {
+  return fmt::format("HTTP/1.1 {} {}\r\nContent-Length: {}\r\nConnection: close\r\n{}\r\n{}", status, reason, body.size(),
+                     extra, body);
+}
+
+HttpRequest get(std::string url) {
+  return HttpRequest{.url = std::move(url), .connect_timeout = 5s, .total_timeout = 10s};
+}
+
+TEST(Http, GetSendsTheExtraHeaderAndReturnsStatusAndBody) {
+  LoopbackServer server([](auto& socket, const std::string&) { send_all(socket, answer(404, "Not Found", "rien ici")); });
+  HttpRequest request = get(server.url("/data/2.5/weather?q=pau&units=metric"));
+  request.headers = {{"Range", "bytes=0-9"}};
+  const auto result = perform_http(request);
+  ASSERT_TRUE(result) << result.error().diagnostic;
+  EXPECT_EQ(result->status, 404);
+  EXPECT_EQ(result->body, "rien ici");
+  EXPECT_FALSE(result->body_failure);
+  const std::string head = server.heads().at(0);
+  EXPECT_TRUE(head.starts_with("GET /data/2.5/weather?q=pau&units=metric HTTP/1.1\r\n")) << head;
+  EXPECT_NE(head.find("\r\nRange: bytes=0-9\r\n"), std::string::npos) << head;
+  EXPECT_NE(head.find("\r\nUser-Agent: orvane/1.0.6\r\n"), std::string::npos) << head;
+}
+
+TEST(Http, HeadAsksForNoBody) {
+  LoopbackServer server([](auto& socket, const std::string&) {
+    send_all(socket, "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\nConnection: close\r\n\r\n");
+  });
+  HttpRequest request = get(server.url("/archive.zip"));
+  request.method = HttpMethod::head;
+  const auto result = perform_http(request);
+  ASSERT_TRUE(result) << result.error().diagnostic;
+  EXPECT_EQ(result->status, 200);
+  EXPECT_EQ(result->body, "");
+  EXPECT_FALSE(result->body_failure);
+  EXPECT_TRUE(server.heads().at(0).starts_with("HEAD /archive.zip HTTP/1.1\r\n"));
+}
+
+// /hop/N sends the client on to /hop/N-1; /hop/0 answers.
+void hops(asio::ip::tcp::socket& socket, const std::string& head) {
+  const std::size_t start = head.find("/hop/") + 5;
+  const int left = std::stoi(head.substr(start, head.find(' ', start) - start));
+  if (left == 0) {
+    send_all(socket, answer(200, "OK", "arrivé"));
+  } else {
+    send_all(socket, answer(302, "Found", "", fmt::format("Location: /hop/{}\r\n", left - 1)));
+  }
+}
+
+TEST(Http, FollowsUpToTenRedirects) {
+  LoopbackServer server(hops);
+  const auto ten = perform_http(get(server.url("/hop/10")));
+  ASSERT_TRUE(ten) << ten.error().diagnostic;
+  EXPECT_EQ(ten->status, 200);
+  EXPECT_EQ(ten->body, "arrivé");
+
+  const auto eleven = perform_http(get(server.url("/hop/11")));
+  ASSERT_FALSE(eleven);
+  EXPECT_FALSE(eleven.error().is_connection_failure);
+}
+
+TEST(Http, BodyComesInPiecesThroughTheSink) {
+  const std::string body(300000, 'x');
+  LoopbackServer server([&body](auto& socket, const std::string&) { send_all(socket, answer(200, "OK", body)); });
+  HttpRequest request = get(server.url("/archive.zip"));
+  std::string received;
+  request.body_sink = [&received](std::string_view piece) {
+    received.append(piece);
+    return true;
+  };
+  const auto result = perform_http(request);
+  ASSERT_TRUE(result) << result.error().diagnostic;
+  EXPECT_EQ(result->body, "");
+  EXPECT_EQ(received, body);
+}
+
+TEST(Http, BodyFailuresComeWithTheStatus) {
+  LoopbackServer cut([](auto& socket, const std::string&) {
+    send_all(socket, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\nseulement le début");
+  });
+  const auto short_body = perform_http(get(cut.url("/archive.zip")));
+  ASSERT_TRUE(short_body) << short_body.error().diagnostic;
+  EXPECT_EQ(short_body->status, 200);
+  EXPECT_TRUE(short_body->body_failure);
+
+  LoopbackServer whole([](auto& socket, const std::string&) { send_all(socket, answer(200, "OK", "contenu")); });
+  HttpRequest refused = get(whole.url("/archive.zip"));
+  refused.body_sink = [](std::string_view) { return false; };
+  const auto refusal = perform_http(refused);
+  ASSERT_TRUE(refusal) << refusal.error().diagnostic;
+  EXPECT_EQ(refusal->status, 200);
+  EXPECT_EQ(refusal->body_failure, "écriture du contenu refusée");
+}
+
+TEST(Http, TimeLimitsEndSilentServers) {
+  LoopbackServer mute([](auto& socket, const std::string&) { testing::wait_for_close(socket); });
+  HttpRequest request = get(mute.url("/"));
+  request.total_timeout = 300ms;
+  const auto silent = perform_http(request);
+  ASSERT_FALSE(silent);
+  EXPECT_FALSE(silent.error().is_connection_failure);
+
+  LoopbackServer stalling([](auto& socket, const std::string&) {
+    send_all(socket, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\ndébut");
+    testing::wait_for_close(socket);
+  });
+  HttpRequest stalled = get(stalling.url("/"));
+  stalled.total_timeout = 500ms;
+  const auto partial = perform_http(stalled);
+  ASSERT_TRUE(partial) << partial.error().diagnostic;
+  EXPECT_EQ(partial->status, 200);
+  EXPECT_TRUE(partial->body_failure);
+}
+
+TEST(Http, ConnectionFailuresAreToldApartAndHideTheKey) {
+  const auto refused = perform_http(get(fmt::format("http://127.0.0.1:{}/data?appid=SECRETKEY&q=x", testing::closed_port())));
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().is_connection_failure);
+  EXPECT_EQ(refused.error().diagnostic.find("SECRETKEY"), std::string::npos) << refused.error().diagnostic;
+
+  // A server that does not speak TLS fails the TLS set-up.
+  LoopbackServer plain([](auto& socket, const std::string&) { send_all(socket, answer(400, "Bad Request", "")); },
+                       LoopbackServer::Reading::nothing);
+  const auto tls = perform_http(get(fmt::format("https://127.0.0.1:{}/", plain.port())));
+  ASSERT_FALSE(tls);
+  EXPECT_TRUE(tls.error().is_connection_failure) << tls.error().diagnostic;
+
+  // A server that hangs up without a word is no connection failure.
+  LoopbackServer rude([](auto&, const std::string&) {});
+  const auto nothing = perform_http(get(rude.url("/")));
+  ASSERT_FALSE(nothing);
+  EXPECT_FALSE(nothing.error().is_connection_failure) << nothing.error().diagnostic;
+}
+
+}  // namespace
+}  // namespace orvane
