@@ -113,16 +113,6 @@ std::vector<std::string> ScriptedTcpServer::heads() const {
   return heads_;
 }
 
-int closed_port() {
-  const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address = loopback_address(0);
-  if (probe < 0 || ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-    throw std::runtime_error("cannot bind a loopback port");
-  const int port = bound_port(probe);
-  ::close(probe);  // bound but never listening: a connection is refused
-  return port;
-}
-
 Certificate make_self_signed_certificate(const std::filesystem::path& folder) {
   Certificate made{folder / "certificate.pem", folder / "key.pem"};
   const auto run = run_program({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",

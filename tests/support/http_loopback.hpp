@@ -2,6 +2,8 @@
 // that can misbehave in ways a real HTTP library will not, and a self-signed certificate.
 #pragma once
 
+#include "support/loopback_server.hpp"
+
 #include <httplib.h>
 
 #include <atomic>
@@ -62,9 +64,6 @@ class ScriptedTcpServer {
   mutable std::mutex mutex_;
   std::vector<std::string> heads_;
 };
-
-// A port on 127.0.0.1 where nothing listens (it was free a moment ago).
-int closed_port();
 
 struct Certificate {
   std::filesystem::path certificate;

@@ -9,7 +9,7 @@
 
 namespace orvane::testing {
 
-LoopbackServer::LoopbackServer(Handler handler, Reading reading)
+RawTcpServer::RawTcpServer(Handler handler, Reading reading)
     : handler_(std::move(handler)),
       reading_(reading),
       acceptor_(context_, asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), 0)) {
@@ -17,7 +17,7 @@ LoopbackServer::LoopbackServer(Handler handler, Reading reading)
   acceptor_thread_ = std::thread([this] { accept_loop(); });
 }
 
-LoopbackServer::~LoopbackServer() {
+RawTcpServer::~RawTcpServer() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -38,14 +38,14 @@ LoopbackServer::~LoopbackServer() {
   for (auto& connection : connections_) connection.join();
 }
 
-std::string LoopbackServer::url(std::string_view path) const { return fmt::format("http://127.0.0.1:{}{}", port_, path); }
+std::string RawTcpServer::url(std::string_view path) const { return fmt::format("http://127.0.0.1:{}{}", port_, path); }
 
-std::vector<std::string> LoopbackServer::heads() const {
+std::vector<std::string> RawTcpServer::heads() const {
   std::lock_guard lock(mutex_);
   return heads_;
 }
 
-void LoopbackServer::accept_loop() {
+void RawTcpServer::accept_loop() {
   while (true) {
     auto socket = std::make_shared<asio::ip::tcp::socket>(context_);
     asio::error_code error;
@@ -83,7 +83,7 @@ void wait_for_close(asio::ip::tcp::socket& socket) {
   while (!error) socket.read_some(asio::buffer(&byte, 1), error);
 }
 
-unsigned short closed_port() {
+int closed_port() {
   asio::io_context context;
   asio::ip::tcp::acceptor acceptor(context, asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), 0));
   return acceptor.local_endpoint().port();

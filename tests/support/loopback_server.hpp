@@ -15,7 +15,7 @@
 
 namespace orvane::testing {
 
-class LoopbackServer {
+class RawTcpServer {
  public:
   // Called on the connection's own thread; the head runs up to its blank line.
   using Handler = std::function<void(asio::ip::tcp::socket& socket, const std::string& head)>;
@@ -23,10 +23,10 @@ class LoopbackServer {
   enum class Reading { head, nothing };
 
   // With `Reading::nothing` the handler gets the connection at once and an empty head.
-  explicit LoopbackServer(Handler handler, Reading reading = Reading::head);
-  ~LoopbackServer();
-  LoopbackServer(const LoopbackServer&) = delete;
-  LoopbackServer& operator=(const LoopbackServer&) = delete;
+  explicit RawTcpServer(Handler handler, Reading reading = Reading::head);
+  ~RawTcpServer();
+  RawTcpServer(const RawTcpServer&) = delete;
+  RawTcpServer& operator=(const RawTcpServer&) = delete;
 
   unsigned short port() const { return port_; }
   std::string url(std::string_view path) const;
@@ -54,6 +54,6 @@ void send_all(asio::ip::tcp::socket& socket, std::string_view bytes);
 // Blocks until the peer closes the connection or the server stops.
 void wait_for_close(asio::ip::tcp::socket& socket);
 // A port on 127.0.0.1 that nothing listens on (bound, then released).
-unsigned short closed_port();
+int closed_port();
 
 }  // namespace orvane::testing

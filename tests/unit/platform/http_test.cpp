@@ -14,7 +14,7 @@ namespace orvane {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::LoopbackServer;
+using testing::RawTcpServer;
 using testing::send_all;
 
 std::string answer(int status, std::string_view reason, std::string_view body, std::string_view extra = "") {
@@ -27,7 +27,7 @@ HttpRequest get(std::string url) {
 }
 
 TEST(Http, GetSendsTheExtraHeaderAndReturnsStatusAndBody) {
-  LoopbackServer server([](auto& socket, const std::string&) { send_all(socket, answer(404, "Not Found", "rien ici")); });
+  RawTcpServer server([](auto& socket, const std::string&) { send_all(socket, answer(404, "Not Found", "rien ici")); });
   HttpRequest request = get(server.url("/data/2.5/weather?q=pau&units=metric"));
   request.headers = {{"Range", "bytes=0-9"}};
   const auto result = perform_http(request);
@@ -42,7 +42,7 @@ TEST(Http, GetSendsTheExtraHeaderAndReturnsStatusAndBody) {
 }
 
 TEST(Http, HeadAsksForNoBody) {
-  LoopbackServer server([](auto& socket, const std::string&) {
+  RawTcpServer server([](auto& socket, const std::string&) {
     send_all(socket, "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\nConnection: close\r\n\r\n");
   });
   HttpRequest request = get(server.url("/archive.zip"));
@@ -67,7 +67,7 @@ void hops(asio::ip::tcp::socket& socket, const std::string& head) {
 }
 
 TEST(Http, FollowsUpToTenRedirects) {
-  LoopbackServer server(hops);
+  RawTcpServer server(hops);
   const auto ten = perform_http(get(server.url("/hop/10")));
   ASSERT_TRUE(ten) << ten.error().diagnostic;
   EXPECT_EQ(ten->status, 200);
@@ -80,7 +80,7 @@ TEST(Http, FollowsUpToTenRedirects) {
 
 TEST(Http, BodyComesInPiecesThroughTheSink) {
   const std::string body(300000, 'x');
-  LoopbackServer server([&body](auto& socket, const std::string&) { send_all(socket, answer(200, "OK", body)); });
+  RawTcpServer server([&body](auto& socket, const std::string&) { send_all(socket, answer(200, "OK", body)); });
   HttpRequest request = get(server.url("/archive.zip"));
   std::string received;
   request.body_sink = [&received](std::string_view piece) {
@@ -94,7 +94,7 @@ TEST(Http, BodyComesInPiecesThroughTheSink) {
 }
 
 TEST(Http, BodyFailuresComeWithTheStatus) {
-  LoopbackServer cut([](auto& socket, const std::string&) {
+  RawTcpServer cut([](auto& socket, const std::string&) {
     send_all(socket, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\nseulement le début");
   });
   const auto short_body = perform_http(get(cut.url("/archive.zip")));
@@ -102,7 +102,7 @@ TEST(Http, BodyFailuresComeWithTheStatus) {
   EXPECT_EQ(short_body->status, 200);
   EXPECT_TRUE(short_body->body_failure);
 
-  LoopbackServer whole([](auto& socket, const std::string&) { send_all(socket, answer(200, "OK", "contenu")); });
+  RawTcpServer whole([](auto& socket, const std::string&) { send_all(socket, answer(200, "OK", "contenu")); });
   HttpRequest refused = get(whole.url("/archive.zip"));
   refused.body_sink = [](std::string_view) { return false; };
   const auto refusal = perform_http(refused);
@@ -112,14 +112,14 @@ TEST(Http, BodyFailuresComeWithTheStatus) {
 }
 
 TEST(Http, TimeLimitsEndSilentServers) {
-  LoopbackServer mute([](auto& socket, const std::string&) { testing::wait_for_close(socket); });
+  RawTcpServer mute([](auto& socket, const std::string&) { testing::wait_for_close(socket); });
   HttpRequest request = get(mute.url("/"));
   request.total_timeout = 300ms;
   const auto silent = perform_http(request);
   ASSERT_FALSE(silent);
   EXPECT_FALSE(silent.error().is_connection_failure);
 
-  LoopbackServer stalling([](auto& socket, const std::string&) {
+  RawTcpServer stalling([](auto& socket, const std::string&) {
     send_all(socket, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\ndébut");
     testing::wait_for_close(socket);
   });
@@ -138,14 +138,14 @@ TEST(Http, ConnectionFailuresAreToldApartAndHideTheKey) {
   EXPECT_EQ(refused.error().diagnostic.find("SECRETKEY"), std::string::npos) << refused.error().diagnostic;
 
   // A server that does not speak TLS fails the TLS set-up.
-  LoopbackServer plain([](auto& socket, const std::string&) { send_all(socket, answer(400, "Bad Request", "")); },
-                       LoopbackServer::Reading::nothing);
+  RawTcpServer plain([](auto& socket, const std::string&) { send_all(socket, answer(400, "Bad Request", "")); },
+                       RawTcpServer::Reading::nothing);
   const auto tls = perform_http(get(fmt::format("https://127.0.0.1:{}/", plain.port())));
   ASSERT_FALSE(tls);
   EXPECT_TRUE(tls.error().is_connection_failure) << tls.error().diagnostic;
 
   // A server that hangs up without a word is no connection failure.
-  LoopbackServer rude([](auto&, const std::string&) {});
+  RawTcpServer rude([](auto&, const std::string&) {});
   const auto nothing = perform_http(get(rude.url("/")));
   ASSERT_FALSE(nothing);
   EXPECT_FALSE(nothing.error().is_connection_failure) << nothing.error().diagnostic;
