@@ -2,9 +2,11 @@
 // Ctrl+C; and the same program with piped input, which must not notice any of it.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <iostream>
 #include <thread>
 
+#include "support/http_loopback.hpp"
 #include "support/pty_session.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
@@ -145,8 +147,47 @@ TEST_F(AtTerminal, TwoCtrlCWithinASecondEndTheProgram) {
 }
 
 TEST_F(AtTerminal, CtrlDOnAnEmptyLineEndsLikeTheEndOfInput) {
+  // The editor draws its prompt a moment before it takes the terminal out of line mode; a
+  // Ctrl+D in between would be the terminal's own end-of-file mark rather than a key.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   terminal->send("\x04");
   EXPECT_EQ(terminal->wait_exit(), 0);
+}
+
+TEST(AtTerminalDownloading, CtrlCStopsADownloadAndLeavesNoFile) {
+  std::atomic<bool> released{false};
+  testing::LoopbackServer server;
+  server.routes().Get(R"(/.*\.zip)", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content_provider(8 * 1024 * 1024, "application/zip",
+                                  [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                    if (offset == 0) {
+                                      const std::string start(256 * 1024, 'P');
+                                      sink.write(start.data(), start.size());
+                                      return true;
+                                    }
+                                    for (int i = 0; i < 1200 && !released; ++i)
+                                      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                    return false;
+                                  });
+  });
+  server.start();
+  TempDir home;
+  testing::write_file(home / "assistantorvaneconf.tkt",
+                      testing::quiet_config() + "serveur_mise_a_jour = " + server.base() + "\n");
+  PtySession terminal({{"HOME", home.path().string()}, {"TERM", "xterm"}}, home.path());
+  ASSERT_TRUE(terminal.wait_for(PROMPT)) << terminal.screen();
+  terminal.send("mise à jour\r");
+  ASSERT_TRUE(terminal.wait_for("Téléchargement de la mise à jour en cours")) << terminal.unconsumed();
+  // Let the first part reach the disk.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  terminal.send("\x03");
+  EXPECT_TRUE(terminal.wait_for("Interrompu.")) << terminal.unconsumed();
+  EXPECT_TRUE(terminal.wait_for(PROMPT)) << terminal.unconsumed();
+  released = true;
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path()))
+    if (entry.is_regular_file()) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"assistantorvaneconf.tkt"});
 }
 
 // Piped input meets none of the above: the prompts are written as they stand and Tab, arrows
