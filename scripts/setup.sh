@@ -11,7 +11,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   # libraries
   libasio-dev libcurl4-openssl-dev nlohmann-json3-dev libicu-dev libfmt-dev
-  libespeak-ng-dev libpcaudio-dev libasound2-dev
+  libespeak-ng-dev libpcaudio-dev libasound2-dev libedit-dev
   # running
   xdg-utils ca-certificates
   # tests and benchmarks

@@ -7,6 +7,8 @@
 #include <asio/thread_pool.hpp>
 #include <asio/use_awaitable.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -19,8 +21,11 @@
 #include "platform/console.hpp"
 #include "platform/environment.hpp"
 #include "platform/folders.hpp"
+#include "platform/interruption.hpp"
+#include "platform/line_editor.hpp"
 #include "platform/launcher.hpp"
 #include "platform/speech.hpp"
+#include "session/command_loop.hpp"
 #include "session/services.hpp"
 #include "session/startup.hpp"
 
@@ -28,6 +33,40 @@ namespace {
 
 asio::awaitable<orvane::HttpResult> exchange_on_worker(orvane::HttpRequest request) {
   co_return orvane::perform_http(request);
+}
+
+// The exchange gives up on Ctrl+C on its worker; only once it has let go of everything the
+// caller lent it (a download's file) does the caller's frame unwind.
+asio::awaitable<orvane::HttpResult> interruptible_exchange(asio::thread_pool& pool, orvane::HttpRequest request) {
+  request.cancelled = orvane::interruption_requested;
+  orvane::HttpResult result = co_await asio::co_spawn(pool, exchange_on_worker(std::move(request)), asio::use_awaitable);
+  orvane::stop_if_interrupted();
+  co_return result;
+}
+
+// Pauses look at Ctrl+C this often.
+constexpr std::chrono::milliseconds INTERRUPTION_CHECK{20};
+
+asio::awaitable<void> interruptible_wait(std::chrono::milliseconds duration) {
+  asio::steady_timer timer(co_await asio::this_coro::executor);
+  const auto end = std::chrono::steady_clock::now() + duration;
+  while (true) {
+    orvane::stop_if_interrupted();
+    const auto left = end - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) co_return;
+    timer.expires_after(std::min<std::chrono::steady_clock::duration>(left, INTERRUPTION_CHECK));
+    co_await timer.async_wait(asio::use_awaitable);
+  }
+}
+
+void interruptible_sleep(std::chrono::milliseconds duration) {
+  const auto end = std::chrono::steady_clock::now() + duration;
+  while (true) {
+    orvane::stop_if_interrupted();
+    const auto left = end - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, INTERRUPTION_CHECK));
+  }
 }
 
 // How the main task learns that a task started on a worker has ended. Touched only on the main
@@ -62,7 +101,16 @@ orvane::StartedTask start_on_worker(asio::thread_pool& pool, asio::io_context::e
 orvane::Services system_services(asio::io_context& context, asio::thread_pool& pool, std::mt19937_64& random) {
   using namespace orvane;
   Services services{.out = std::cout, .err = std::cerr};
-  services.read_line = read_console_line;
+  // On a terminal the line editor draws the prompt; otherwise it is written as it stands and
+  // the line read plainly, so piped output stays byte for byte what it always was.
+  if (auto editor = open_line_editor(std::cout, COMMAND_WORDS); editor && catch_interruptions()) {
+    services.read_line = std::move(*editor);
+  } else {
+    services.read_line = [](std::string_view prompt) {
+      std::cout << prompt << std::flush;
+      return read_console_line();
+    };
+  }
   services.colour = console_wants_colour();
   services.environment = environment_variable;
   services.home_folder = system_home_folder;
@@ -71,16 +119,11 @@ orvane::Services system_services(asio::io_context& context, asio::thread_pool& p
   services.random_below = [&random](std::uint64_t bound) {
     return std::uniform_int_distribution<std::uint64_t>(0, bound - 1)(random);
   };
-  services.sleep = [](std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); };
-  services.wait = [](std::chrono::milliseconds duration) -> asio::awaitable<void> {
-    asio::steady_timer timer(co_await asio::this_coro::executor, duration);
-    co_await timer.async_wait(asio::use_awaitable);
-  };
+  services.sleep = interruptible_sleep;
+  services.wait = interruptible_wait;
   // Not a coroutine itself: g++ 12 destroys a capturing lambda that is a temporary inside a
   // co_await expression twice, so the request travels as a coroutine argument instead.
-  services.http = [&pool](HttpRequest request) {
-    return asio::co_spawn(pool, exchange_on_worker(std::move(request)), asio::use_awaitable);
-  };
+  services.http = [&pool](HttpRequest request) { return interruptible_exchange(pool, std::move(request)); };
   services.create_voice = create_system_voice;
   services.open_url = open_url_in_system_browser;
   services.open_file = open_file_with_system;
@@ -116,6 +159,15 @@ int main() {
                  [&](std::exception_ptr error, std::expected<void, orvane::Failure> result) {
                    std::cout.flush();
                    if (error) {
+                     // Ctrl+C before the first prompt (the loading animation, the start-up weather).
+                     try {
+                       std::rethrow_exception(error);
+                     } catch (const orvane::Interrupted&) {
+                       std::cout << "\nInterrompu.\n" << std::flush;
+                       status = 130;
+                       return;
+                     } catch (...) {
+                     }
                      std::cerr << "Error: erreur interne inattendue\n";
                    } else if (!result) {
                      std::cerr << result.error().text << '\n';

@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/interruption.hpp"
 #include "platform/launcher.hpp"
 
 namespace orvane {
@@ -125,6 +126,11 @@ class Search {
 };
 
 bool Search::in_folder(int descriptor, const struct stat& folder, int depth) {
+  // Whole trees take seconds: Ctrl+C ends the walk at the next folder.
+  if (interruption_requested()) {
+    ::close(descriptor);
+    return false;
+  }
   if (!entered_.insert(FolderId{folder.st_dev, folder.st_ino}).second) {
     ::close(descriptor);
     return false;

@@ -28,6 +28,8 @@ struct HttpRequest {
   // When set, the body is handed over in pieces instead of being kept in `HttpResponse::body`;
   // returning false aborts the transfer.
   std::function<bool(std::string_view)> body_sink{};
+  // When set and true, the transfer gives up within about a second (Ctrl+C).
+  std::function<bool()> cancelled{};
 };
 
 // No HTTP response at all.

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ostream>
 
+#include "platform/interruption.hpp"
 #include "platform/text.hpp"
 #include "session/phrases.hpp"
 #include "session/speak.hpp"
@@ -25,6 +26,7 @@ using TurnResult = std::expected<Turn, Failure>;
 
 constexpr Rgb GREEN{0, 255, 0};
 constexpr Rgb YELLOW{255, 255, 0};
+constexpr Rgb SOFT_RED{255, 85, 85};
 
 // --- quit -------------------------------------------------------------------------------------
 
@@ -38,7 +40,11 @@ asio::awaitable<TurnResult> quit(Session& session) {
   set_speaking_rate(session, 1.25);
   speak(session, farewell);
   session.services.out.flush();
-  co_await session.services.wait(std::chrono::seconds(6));
+  // Ctrl+C during the farewell only shortens it: the user asked to leave.
+  try {
+    co_await session.services.wait(std::chrono::seconds(6));
+  } catch (const Interrupted&) {
+  }
   co_return Turn::quit;
 }
 
@@ -52,6 +58,12 @@ asio::awaitable<TurnResult> joke(Session& session) {
   show_reply(session, Style{.rgb = YELLOW}, reply_frame(session, " " + std::string(answer)));
   speak(session, answer);
   co_return Turn::next;
+}
+
+// --- interruption ----------------------------------------------------------------------------
+
+void show_interruption(Services& services) {
+  services.out << "\n " << paint(services.colour, SOFT_RED, "Interrompu.") << '\n';
 }
 
 // --- fallback ---------------------------------------------------------------------------------
@@ -81,17 +93,13 @@ constexpr std::array CHECKS{
 
 }  // namespace
 
-void print_prompt(Session& session) {
-  Services& services = session.services;
-  services.out << "\n "
-               << paint(services.colour, Style{.basic = BasicColour::blue, .bold = true}, session.user_name + ": ")
-               << std::flush;
+std::string command_prompt(const Session& session) {
+  return "\n " + paint(session.services.colour, Style{.basic = BasicColour::blue, .bold = true}, session.user_name + ": ");
 }
 
 asio::awaitable<std::expected<Turn, Failure>> run_command_loop(Session& session) {
   while (true) {
-    print_prompt(session);
-    const ReadLineResult read = session.services.read_line();
+    const ReadLineResult read = session.services.read_line(command_prompt(session));
     if (!read) co_return std::unexpected(Failure{"Erreur de lecture: " + read.error()});
     if (!read->has_value()) co_return Turn::end_of_input;
 
@@ -100,8 +108,14 @@ asio::awaitable<std::expected<Turn, Failure>> run_command_loop(Session& session)
 
     for (const Check& check : CHECKS) {
       if (!check.holds(session)) continue;
-      const TurnResult result = co_await check.run(session);
-      if (!result || *result != Turn::next) co_return result;
+      bool interrupted = false;
+      try {
+        const TurnResult result = co_await check.run(session);
+        if (!result || *result != Turn::next) co_return result;
+      } catch (const Interrupted&) {
+        interrupted = true;
+      }
+      if (interrupted) show_interruption(session.services);
       break;
     }
   }

@@ -3,7 +3,10 @@
 
 #include <asio/awaitable.hpp>
 
+#include <array>
 #include <expected>
+#include <string>
+#include <string_view>
 
 #include "session/session.hpp"
 
@@ -13,6 +16,12 @@ namespace orvane {
 asio::awaitable<std::expected<Turn, Failure>> run_command_loop(Session& session);
 
 // The prompt: a line break, one space and the name with ": " in blue bold.
-void print_prompt(Session& session);
+std::string command_prompt(const Session& session);
+
+// What Tab completes at the start of a line on a terminal.
+inline constexpr std::array<std::string_view, 14> COMMAND_WORDS{
+    "quitter", "exit",        "aide",   "launcher", "mode l",           "mise à jour", "prévisions météo",
+    "météo",   "météo à ",    "lance ", "heure",    "quelle heure est-il", "mettre à jour", "update",
+};
 
 }  // namespace orvane

@@ -12,6 +12,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.hpp"
@@ -24,7 +25,9 @@
 namespace orvane {
 
 struct Services {
-  std::function<ReadLineResult()> read_line{};
+  // Writes the prompt and reads the line typed after it; on a terminal the line editor draws
+  // the prompt itself.
+  std::function<ReadLineResult(std::string_view prompt)> read_line{};
   std::ostream& out;
   std::ostream& err;
   bool colour = true;  // false when NO_COLOR is set

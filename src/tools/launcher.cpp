@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "platform/code_points.hpp"
+#include "platform/interruption.hpp"
 #include "platform/launcher.hpp"
 #include "platform/text.hpp"
 
@@ -81,6 +82,8 @@ void search_and_start(Services& services, std::string_view name) {
   bool launched = false;
   for (const auto& root : services.launcher_search_roots()) {
     const auto found = find_executable(root, name, executable_extension());
+    // A walk cut short by Ctrl+C found nothing, which must not be reported as a miss.
+    stop_if_interrupted();
     if (!found) continue;
     out << "Tentative de lancement de l'application à : " << quoted_path_form(*found) << '\n';
     const auto started = start_after_flush(services, *found, {});

@@ -53,7 +53,6 @@ void print_menu(Services& services, const std::array<Project, 4>& projects) {
         << "    " << paint(services.colour, DARK_GREY, project.url) << '\n';
   }
   out << paint(services.colour, YELLOW, "\nChoisis un numéro (ou 'q' pour quitter) :") << '\n';
-  out << "> " << std::flush;
 }
 
 void say(Services& services, Rgb colour, std::string_view text) {
@@ -87,7 +86,7 @@ void launcher_mode(Services& services) {
   const std::array<Project, 4> projects = project_table();
   print_menu(services, projects);
 
-  const ReadLineResult read = services.read_line();
+  const ReadLineResult read = services.read_line("> ");
   // The end of input is a read that brought nothing: the mode ends the same way, and the
   // command loop, reading next, meets the end of input itself.
   if (!read || !read->has_value()) {

@@ -1,5 +1,6 @@
 #include "support/fake_services.hpp"
 
+#include "platform/interruption.hpp"
 #include "session/phrases.hpp"
 
 namespace orvane::testing {
@@ -22,7 +23,8 @@ asio::awaitable<void> end_of_task(std::exception_ptr failure) {
 }  // namespace
 
 FakeWorld::FakeWorld() : services{.out = out, .err = err} {
-  services.read_line = [this]() -> ReadLineResult {
+  services.read_line = [this](std::string_view prompt) -> ReadLineResult {
+    out << prompt;
     if (read_error) return std::unexpected(*read_error);
     if (input.empty()) return std::optional<std::string>{};
     std::string line = std::move(input.front());
@@ -52,7 +54,11 @@ FakeWorld::FakeWorld() : services{.out = out, .err = err} {
   services.http = [](HttpRequest request) -> asio::awaitable<HttpResult> {
     if (!is_loopback(request.url))
       co_return std::unexpected(TransportFailure{true, "réseau hors de cette machine refusé en test : " + request.url});
-    co_return perform_http(request);
+    // As the program does: Ctrl+C ends the exchange, then unwinds its caller.
+    request.cancelled = interruption_requested;
+    HttpResult result = perform_http(request);
+    stop_if_interrupted();
+    co_return result;
   };
   services.create_voice = [this]() -> std::expected<Voice, std::string> {
     Voice voice;

@@ -1,0 +1,25 @@
+// Reading the user's lines on a terminal with editing, this session's history and completion.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string_view>
+
+#include "platform/console.hpp"
+
+namespace orvane {
+
+// Writes the prompt, then reads one line after it.
+using PromptedReader = std::function<ReadLineResult(std::string_view prompt)>;
+
+// Nothing when standard input or output is not a terminal, or the editor cannot start: the
+// caller then reads plain lines. The prompt is written to `out` up to its last line break; the
+// rest becomes the editor's own prompt, its escape sequences kept out of the cursor arithmetic.
+// Tab completes the start of the line with one of `completion_words`. Ctrl+C clears the line
+// and prompts again; a second one within a second ends the input, as Ctrl+D does. History is
+// kept in memory only.
+std::optional<PromptedReader> open_line_editor(std::ostream& out, std::span<const std::string_view> completion_words);
+
+}  // namespace orvane
