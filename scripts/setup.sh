@@ -2,6 +2,7 @@
 # Installs every Debian package that building, running and testing the assistant needs.
 # Idempotent and quiet when everything is already there; refreshes the package lists only
 # when something is missing. Works as root without standard input, uses sudo otherwise.
+# `setup.sh fuzz` also installs the compiler the fuzz targets need.
 set -euo pipefail
 
 packages=(
@@ -16,6 +17,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev openssl
   faketime hyperfine curl jq valgrind time python3
 )
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang-19 libclang-rt-19-dev)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
