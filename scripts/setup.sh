@@ -4,6 +4,7 @@
 # the Linux path never waits for them. Idempotent and quiet when everything is already there;
 # refreshes the package lists only when something is missing. Works as root without standard
 # input, uses sudo otherwise.
+# `scripts/setup.sh fuzz` also installs the compiler the fuzz targets need.
 set -euo pipefail
 
 packages=(
@@ -18,7 +19,6 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev openssl
   faketime hyperfine curl jq valgrind time python3
 )
-
 case "${1:-}" in
   "") ;;
   windows)
@@ -27,8 +27,12 @@ case "${1:-}" in
     # console program never uses.
     packages+=(g++-mingw-w64-x86-64-posix wine64 wine)
     ;;
+  fuzz)
+    # Our Debian's clang 14 cannot compile the standard library's std::expected; clang 19 can.
+    packages+=(clang-19 libclang-rt-19-dev)
+    ;;
   *)
-    echo "usage: $0 [windows]" >&2
+    echo "usage: $0 [windows|fuzz]" >&2
     exit 2
     ;;
 esac

@@ -59,9 +59,18 @@ TEST(HelpPageProgram, WritesThePageInTheWorkingFolderAndOpensIt) {
   EXPECT_TRUE(run.out.ends_with("\n marie: \n ✨ vedidi ✨ Génération de la page d'aide...\n\n marie: \n")) << run.out;
 }
 
+// faketime preloads its library ahead of AddressSanitizer's runtime, which refuses by default to
+// start behind another library; the two replace different functions, so a sanitized build lets it be.
+ProgramSetup preloadable(ProgramSetup setup) {
+#if defined(__SANITIZE_ADDRESS__)
+  setup.environment["ASAN_OPTIONS"] = "verify_asan_link_order=0";
+#endif
+  return setup;
+}
+
 TEST(ClockProgram, TellsTheFakedTimeInTheTimeZoneOfTz) {
   Desktop desktop;
-  ProgramSetup frozen = desktop.setup("heure\n");
+  ProgramSetup frozen = preloadable(desktop.setup("heure\n"));
   const auto midnight = testing::run_program({"/usr/bin/faketime", "-f", "2024-03-10 00:00:00", ORVANE_BINARY}, frozen);
   EXPECT_EQ(midnight.status, 0);
   EXPECT_TRUE(midnight.out.ends_with("\n marie: \n ✨ vedidi ✨ L'heure actuelle est 00:00:00\n\n marie: \n"))
@@ -69,7 +78,7 @@ TEST(ClockProgram, TellsTheFakedTimeInTheTimeZoneOfTz) {
 
   // One instant, 09:05:03 UTC, seen from two zones; the faked clock runs on from there.
   for (const auto& [zone, time] : {std::pair{"UTC", "09:05:0"}, std::pair{"IST-5:30", "14:35:0"}}) {
-    ProgramSetup setup = desktop.setup("heure\n");
+    ProgramSetup setup = preloadable(desktop.setup("heure\n"));
     setup.environment["TZ"] = zone;
     const auto run = testing::run_program({"/usr/bin/faketime", "@1710061503", ORVANE_BINARY}, setup);
     EXPECT_EQ(run.status, 0);

@@ -1,0 +1,26 @@
+// Both weather decoders on arbitrary bytes, and what the reports make of whatever they accept.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "weather/detailed_forecast_report.hpp"
+#include "weather/forecast_report.hpp"
+#include "weather/weather_response.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view body(reinterpret_cast<const char*>(data), size);
+  (void)orvane::decode_weather_response(body);
+  auto forecast = orvane::decode_forecast_response(body);
+  if (!forecast) return 0;
+  (void)orvane::day_temperature_ranges(*forecast);
+  for (const auto& entry : forecast->list) {
+    (void)orvane::forecast_date(entry);
+    (void)orvane::forecast_time(entry);
+  }
+  for (const unsigned days : {3u, 5u}) {
+    (void)orvane::render_forecast(orvane::showable_forecast(*forecast, orvane::NeedsTime::no), days, true);
+    (void)orvane::render_detailed_forecast(orvane::showable_forecast(*forecast, orvane::NeedsTime::yes), days, "✨",
+                                           "Vedidi", false);
+  }
+  return 0;
+}
