@@ -2,8 +2,7 @@
 // Unicode tables.
 #include "platform/text_layout_builtin.hpp"
 
-#include <algorithm>
-#include <initializer_list>
+#include <cstdint>
 #include <optional>
 
 #include "platform/text.hpp"
@@ -30,10 +29,21 @@ std::vector<Unit> units_of(std::string_view text) {
   return units;
 }
 
-template <typename Value>
-bool is_one_of(Value value, std::initializer_list<Value> set) {
-  return std::find(set.begin(), set.end(), value) != set.end();
+// Sets of classes as bit masks, which every test below asks about many times per character.
+template <typename Class>
+constexpr std::uint64_t bit(Class value) {
+  return std::uint64_t{1} << static_cast<unsigned>(value);
 }
+template <typename Class, typename... Rest>
+constexpr std::uint64_t set_of(Class first, Rest... rest) {
+  return (bit(first) | ... | bit(rest));
+}
+template <typename Class>
+constexpr bool is_one_of(Class value, std::uint64_t set) {
+  return (bit(value) & set) != 0;
+}
+static_assert(static_cast<unsigned>(LineClass::hangul_syllable) < 64 &&
+              static_cast<unsigned>(GraphemeClass::hangul_syllable) < 64);
 
 bool has(const Unit& unit, std::uint8_t flag) { return (unit.kind.flags & flag) != 0; }
 
@@ -44,11 +54,11 @@ bool grapheme_break_between(const std::vector<Unit>& units, std::size_t i) {
   const GraphemeClass before = units[i - 1].kind.grapheme;
   const GraphemeClass after = units[i].kind.grapheme;
   if (before == cr && after == lf) return false;
-  if (is_one_of(before, {control, cr, lf}) || is_one_of(after, {control, cr, lf})) return true;
-  if (before == l && is_one_of(after, {l, v, lv, lvt})) return false;
-  if (is_one_of(before, {lv, v}) && is_one_of(after, {v, t})) return false;
-  if (is_one_of(before, {lvt, t}) && after == t) return false;
-  if (is_one_of(after, {extend, zwj, spacing_mark}) || before == prepend) return false;
+  if (is_one_of(before, set_of(control, cr, lf)) || is_one_of(after, set_of(control, cr, lf))) return true;
+  if (before == l && is_one_of(after, set_of(l, v, lv, lvt))) return false;
+  if (is_one_of(before, set_of(lv, v)) && is_one_of(after, set_of(v, t))) return false;
+  if (is_one_of(before, set_of(lvt, t)) && after == t) return false;
+  if (is_one_of(after, set_of(extend, zwj, spacing_mark)) || before == prepend) return false;
   // An emoji, its modifiers, a joiner and the next emoji make one character.
   if (before == zwj && has(units[i], EXTENDED_PICTOGRAPHIC)) {
     std::size_t j = i - 1;
@@ -80,15 +90,15 @@ class LineBreaker {
       line_[i] = units[i].kind.line;
       base_[i] = i;
       // A combining mark or joiner takes the class of the character it attaches to.
-      if (i > 0 && is_one_of(line_[i], {LineClass::cm, LineClass::zwj}) &&
-          !is_one_of(line_[base_[i - 1]], {LineClass::bk, LineClass::cr, LineClass::lf, LineClass::nl,
-                                           LineClass::sp, LineClass::zw}))
+      if (i > 0 && is_one_of(line_[i], set_of(LineClass::cm, LineClass::zwj)) &&
+          !is_one_of(line_[base_[i - 1]],
+                     set_of(LineClass::bk, LineClass::cr, LineClass::lf, LineClass::nl, LineClass::sp, LineClass::zw)))
         base_[i] = base_[i - 1];
     }
     for (std::size_t i = 0; i < count; ++i) {
       const LineClass base = line_[base_[i]];
       // A mark with nothing to attach to is a letter.
-      resolved_[i] = is_one_of(base, {LineClass::cm, LineClass::zwj}) ? LineClass::al : base;
+      resolved_[i] = is_one_of(base, set_of(LineClass::cm, LineClass::zwj)) ? LineClass::al : base;
     }
     mark_numbers();
   }
@@ -105,7 +115,7 @@ class LineBreaker {
   }
 
   bool ends_with_mandatory_break() const {
-    return !line_.empty() && is_one_of(line_.back(), {LineClass::bk, LineClass::cr, LineClass::lf, LineClass::nl});
+    return !line_.empty() && is_one_of(line_.back(), set_of(LineClass::bk, LineClass::cr, LineClass::lf, LineClass::nl));
   }
 
  private:
@@ -119,7 +129,7 @@ class LineBreaker {
     return j - 1;
   }
 
-  bool class_before_spaces_is(std::size_t i, std::initializer_list<LineClass> set) const {
+  bool class_before_spaces_is(std::size_t i, std::uint64_t set) const {
     const auto j = before_spaces(i);
     return j && is_one_of(resolved_[*j], set);
   }
@@ -139,8 +149,8 @@ class LineBreaker {
     // Mandatory breaks, and none before them.
     if (raw_before == bk) return Decision::mandatory;
     if (raw_before == cr && raw_after == lf) return Decision::keep;
-    if (is_one_of(raw_before, {cr, lf, nl})) return Decision::mandatory;
-    if (is_one_of(raw_after, {bk, cr, lf, nl, sp, zw})) return Decision::keep;
+    if (is_one_of(raw_before, set_of(cr, lf, nl))) return Decision::mandatory;
+    if (is_one_of(raw_after, set_of(bk, cr, lf, nl, sp, zw))) return Decision::keep;
     if (const auto j = before_spaces(i); j && line_[*j] == zw) return Decision::allow;
     if (raw_before == zwj) return Decision::keep;
     if (base_[i] != i) return Decision::keep;
@@ -149,12 +159,12 @@ class LineBreaker {
     const LineClass before = resolved_[i - 1];
     const LineClass after = resolved_[i];
     if (before == wj || after == wj || before == gl) return Decision::keep;
-    if (after == gl && !is_one_of(before, {sp, ba, hy})) return Decision::keep;
-    if (is_one_of(after, {cl, cp, ex, sy})) return Decision::keep;
-    if (class_before_spaces_is(i, {op})) return Decision::keep;
-    if (after == op && class_before_spaces_is(i, {qu})) return Decision::keep;
-    if (after == ns && class_before_spaces_is(i, {cl, cp})) return Decision::keep;
-    if (after == b2 && class_before_spaces_is(i, {b2})) return Decision::keep;
+    if (after == gl && !is_one_of(before, set_of(sp, ba, hy))) return Decision::keep;
+    if (is_one_of(after, set_of(cl, cp, ex, sy))) return Decision::keep;
+    if (class_before_spaces_is(i, set_of(op))) return Decision::keep;
+    if (after == op && class_before_spaces_is(i, set_of(qu))) return Decision::keep;
+    if (after == ns && class_before_spaces_is(i, set_of(cl, cp))) return Decision::keep;
+    if (after == b2 && class_before_spaces_is(i, set_of(b2))) return Decision::keep;
     // A separator keeps to what precedes it, except after a space when a number follows (" .5").
     if (after == is) return before == sp && next_base_class(i) == nu ? Decision::allow : Decision::keep;
     if (before == sp) return Decision::allow;
@@ -164,26 +174,26 @@ class LineBreaker {
     if (line_[i] == al && (line_[base] == hy || units_[base].code_point == HYPHEN) &&
         (base == 0 || decided_[base] != Decision::keep))
       return Decision::keep;
-    if (is_one_of(after, {ba, hy, ns}) || before == bb) return Decision::keep;
-    if (is_one_of(before, {hy, ba}) && base > 0 && resolved_[base - 1] == hl) return Decision::keep;
+    if (is_one_of(after, set_of(ba, hy, ns)) || before == bb) return Decision::keep;
+    if (is_one_of(before, set_of(hy, ba)) && base > 0 && resolved_[base - 1] == hl) return Decision::keep;
     if (before == sy && after == hl) return Decision::keep;
     if (after == in) return Decision::keep;
-    if (is_one_of(before, {al, hl}) && after == nu) return Decision::keep;
-    if (before == nu && is_one_of(after, {al, hl})) return Decision::keep;
-    if (before == pr && is_one_of(after, {id, eb, em})) return Decision::keep;
-    if (is_one_of(before, {id, eb, em}) && after == po) return Decision::keep;
-    if (is_one_of(before, {pr, po}) && is_one_of(after, {al, hl})) return Decision::keep;
-    if (is_one_of(before, {al, hl}) && is_one_of(after, {pr, po})) return Decision::keep;
+    if (is_one_of(before, set_of(al, hl)) && after == nu) return Decision::keep;
+    if (before == nu && is_one_of(after, set_of(al, hl))) return Decision::keep;
+    if (before == pr && is_one_of(after, set_of(id, eb, em))) return Decision::keep;
+    if (is_one_of(before, set_of(id, eb, em)) && after == po) return Decision::keep;
+    if (is_one_of(before, set_of(pr, po)) && is_one_of(after, set_of(al, hl))) return Decision::keep;
+    if (is_one_of(before, set_of(al, hl)) && is_one_of(after, set_of(pr, po))) return Decision::keep;
     if (inside_number_[i]) return Decision::keep;
-    if (before == jl && is_one_of(after, {jl, jv, h2, h3})) return Decision::keep;
-    if (is_one_of(before, {jv, h2}) && is_one_of(after, {jv, jt})) return Decision::keep;
-    if (is_one_of(before, {jt, h3}) && after == jt) return Decision::keep;
-    if (is_one_of(before, {jl, jv, jt, h2, h3}) && after == po) return Decision::keep;
-    if (before == pr && is_one_of(after, {jl, jv, jt, h2, h3})) return Decision::keep;
-    if (is_one_of(before, {al, hl}) && is_one_of(after, {al, hl})) return Decision::keep;
-    if (before == is && is_one_of(after, {al, hl})) return Decision::keep;
-    if (is_one_of(before, {al, hl, nu}) && after == op && !has(units_[i], EAST_ASIAN_FORM)) return Decision::keep;
-    if (before == cp && !has(units_[base], EAST_ASIAN_FORM) && is_one_of(after, {al, hl, nu})) return Decision::keep;
+    if (before == jl && is_one_of(after, set_of(jl, jv, h2, h3))) return Decision::keep;
+    if (is_one_of(before, set_of(jv, h2)) && is_one_of(after, set_of(jv, jt))) return Decision::keep;
+    if (is_one_of(before, set_of(jt, h3)) && after == jt) return Decision::keep;
+    if (is_one_of(before, set_of(jl, jv, jt, h2, h3)) && after == po) return Decision::keep;
+    if (before == pr && is_one_of(after, set_of(jl, jv, jt, h2, h3))) return Decision::keep;
+    if (is_one_of(before, set_of(al, hl)) && is_one_of(after, set_of(al, hl))) return Decision::keep;
+    if (before == is && is_one_of(after, set_of(al, hl))) return Decision::keep;
+    if (is_one_of(before, set_of(al, hl, nu)) && after == op && !has(units_[i], EAST_ASIAN_FORM)) return Decision::keep;
+    if (before == cp && !has(units_[base], EAST_ASIAN_FORM) && is_one_of(after, set_of(al, hl, nu))) return Decision::keep;
     if (before == ri && after == ri) return odd_regional_indicator_run(base) ? Decision::keep : Decision::allow;
     if (after == em && (before == eb || (has(units_[base], EXTENDED_PICTOGRAPHIC) && has(units_[base], UNASSIGNED))))
       return Decision::keep;
@@ -200,24 +210,24 @@ class LineBreaker {
     inside_number_.assign(units_.size(), false);
     std::size_t tail_end = 0;  // a start inside the digits of the last number ends where it did
     for (std::size_t start = 0; start < units_.size(); start = next_base(start)) {
-      if (start < tail_end && is_one_of(resolved_[start], {nu, sy, is})) continue;
+      if (start < tail_end && is_one_of(resolved_[start], set_of(nu, sy, is))) continue;
       std::size_t at = start;
-      auto take = [&](std::initializer_list<LineClass> set) {
+      auto take = [&](std::uint64_t set) {
         if (at < units_.size() && is_one_of(resolved_[at], set)) {
           at = next_base(at);
           return true;
         }
         return false;
       };
-      take({pr, po});
-      take({op, hy});
-      take({is});
-      if (!take({nu})) continue;
-      while (take({nu, sy, is})) {
+      take(set_of(pr, po));
+      take(set_of(op, hy));
+      take(set_of(is));
+      if (!take(set_of(nu))) continue;
+      while (take(set_of(nu, sy, is))) {
       }
       tail_end = at;
-      take({cl, cp});
-      take({pr, po});
+      take(set_of(cl, cp));
+      take(set_of(pr, po));
       for (std::size_t i = start + 1; i < at; ++i) inside_number_[i] = true;
     }
   }
