@@ -1,5 +1,6 @@
-# Dependencies of the Windows build. The system's own services (WinHTTP, NLS, Uniscribe, SAPI,
-# the shell) replace ICU, libcurl and espeak-ng; Asio, nlohmann/json and {fmt} are used header-only.
+# Dependencies of the Windows build. The system's own services (WinHTTP, NLS, SAPI, the shell)
+# and the program's built-in Unicode tables replace ICU, libcurl and espeak-ng; Asio,
+# nlohmann/json and {fmt} are used header-only.
 add_library(orvane_windows_deps INTERFACE)
 
 if(CMAKE_CROSSCOMPILING)
@@ -30,7 +31,7 @@ target_compile_definitions(orvane_windows_deps INTERFACE
   _WIN32_WINNT=0x0A00 WINVER=0x0A00
   UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 target_link_libraries(orvane_windows_deps INTERFACE
-  winhttp ole32 oleaut32 shell32 uuid normaliz usp10 ws2_32 mswsock advapi32)
+  winhttp ole32 oleaut32 shell32 uuid normaliz ws2_32 mswsock advapi32)
 
 if(MINGW)
   # One orvane.exe that needs no runtime DLL beside it.

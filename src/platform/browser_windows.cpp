@@ -1,4 +1,4 @@
-// Opening addresses and files with the shell's associations.
+// Opening web addresses with the shell's association (local files: open_file_windows.cpp).
 #include "platform/browser.hpp"
 
 #include <windows.h>
@@ -41,10 +41,6 @@ std::expected<void, std::string> open_url_in_system_browser(const std::string& u
   // The shell would also run a program or open a local file given in place of an address.
   if (!is_web_address(url)) return std::unexpected(std::string("adresse web attendue (http ou https)"));
   return shell_open(to_utf16(url));
-}
-
-std::expected<void, std::string> open_file_with_system(const std::string& path) {
-  return shell_open(to_utf16(path));
 }
 
 }  // namespace orvane

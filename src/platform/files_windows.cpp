@@ -1,5 +1,4 @@
 // Pending files on Windows: written beside the destination, flushed, then moved over it.
-#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <utility>
 
 #include "platform/files.hpp"
+#include "platform/process.hpp"
 
 namespace orvane {
 namespace {
@@ -17,26 +17,8 @@ constexpr int ATTEMPTS = 16;
 // INVALID_HANDLE_VALUE is -1 as well, so -1 means "no handle" in both readings.
 HANDLE as_handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
-std::string utf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-  return out;
-}
-
 // The system's description of the error, as "<text> (os error N)".
-std::string error_text(DWORD code) {
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-      0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text = length > 0 ? std::wstring(buffer, length) : std::wstring(L"Unknown error");
-  if (buffer != nullptr) LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L'.' || text.back() == L' '))
-    text.pop_back();
-  return fmt::format("{} (os error {})", utf8(text), code);
-}
+std::string error_text(DWORD code) { return os_error_text(static_cast<int>(code)); }
 
 std::filesystem::path name_beside(const std::filesystem::path& destination, std::uint32_t tag) {
   std::filesystem::path name = L".";

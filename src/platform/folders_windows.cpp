@@ -36,7 +36,13 @@ std::optional<std::filesystem::path> system_home_folder() {
   return known_folder(FOLDERID_Profile);
 }
 
-std::optional<std::filesystem::path> system_downloads_folder() { return known_folder(FOLDERID_Downloads); }
+// Without a profile folder the user's known folders cannot be determined at all, so the
+// Downloads folder counts only when the profile folder is there too, as on POSIX where it is
+// found from the home folder.
+std::optional<std::filesystem::path> system_downloads_folder() {
+  if (!system_home_folder()) return std::nullopt;
+  return known_folder(FOLDERID_Downloads);
+}
 
 std::expected<void, std::string> create_owner_only_file(const std::filesystem::path& file) {
   // The file takes the access list of its folder; the profile folder already shuts out other

@@ -11,7 +11,8 @@
 namespace orvane {
 
 // The folders searched for an executable, in order. On POSIX systems the home folder completes
-// the per-user entries (left out without one); Windows builds its own from the profile folder.
+// the per-user entries (left out without one); on Windows the last one lies under the profile
+// folder that the build names, else under the home folder.
 std::vector<std::filesystem::path> launcher_search_roots(const std::optional<std::filesystem::path>& home);
 // Where Discord is started from.
 std::string launcher_discord_path();

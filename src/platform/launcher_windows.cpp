@@ -1,20 +1,14 @@
 // The launcher on Windows: Discord and the Start Menu under the user's profile, application URIs
 // opened by Explorer, ".exe" files searched on every drive and in the program folders.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
-#include <knownfolders.h>
-#include <shlobj.h>
 
 #include <array>
 #include <functional>
 #include <unordered_set>
 
+#include "platform/folders.hpp"
 #include "platform/launcher.hpp"
+#include "platform/utf16_windows.hpp"
 
 namespace orvane {
 namespace {
@@ -29,40 +23,13 @@ constexpr std::array<std::wstring_view, 28> FIXED_SEARCH_ROOTS{
 constexpr std::wstring_view START_MENU_UNDER_PROFILE = L"\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs";
 constexpr std::wstring_view DISCORD_UNDER_PROFILE = L"\\AppData\\Local\\Discord\\app-1.0.9166\\Discord.exe";
 
-// The build names the profile folder; left empty, the running user's own is used.
 constexpr std::string_view PROFILE_FOLDER = ORVANE_PROFILE_FOLDER;
 
-std::string to_utf8(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  // Without WC_ERR_INVALID_CHARS, unpaired surrogates come out as U+FFFD.
-  const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                           nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(length), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length, nullptr,
-                        nullptr);
-  return text;
-}
-
-std::wstring to_wide(std::string_view text) {
-  if (text.empty()) return {};
-  const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
-std::wstring profile_folder() {
-  if (!PROFILE_FOLDER.empty()) return L"C:\\Users\\" + to_wide(PROFILE_FOLDER);
-  std::wstring folder;
-  PWSTR known = nullptr;
-  if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_Profile, KF_FLAG_DEFAULT, nullptr, &known))) folder = known;
-  ::CoTaskMemFree(known);
-  if (folder.empty()) {
-    wchar_t buffer[MAX_PATH];
-    const DWORD length = ::GetEnvironmentVariableW(L"USERPROFILE", buffer, MAX_PATH);
-    if (length > 0 && length < MAX_PATH) folder.assign(buffer, length);
-  }
-  return folder;
+// The build names the profile folder under C:\Users; left empty, the running user's own is
+// used, as the rest of the program finds it.
+std::wstring profile_folder(const std::optional<std::filesystem::path>& home) {
+  if (!PROFILE_FOLDER.empty()) return L"C:\\Users\\" + to_utf16(PROFILE_FOLDER);
+  return home ? home->native() : std::wstring();
 }
 
 struct FileId {
@@ -189,13 +156,15 @@ class Search {
 
 }  // namespace
 
-std::vector<std::filesystem::path> launcher_search_roots(const std::optional<std::filesystem::path>&) {
+std::vector<std::filesystem::path> launcher_search_roots(const std::optional<std::filesystem::path>& home) {
   std::vector<std::filesystem::path> roots(FIXED_SEARCH_ROOTS.begin(), FIXED_SEARCH_ROOTS.end());
-  roots.emplace_back(profile_folder() + std::wstring(START_MENU_UNDER_PROFILE));
+  roots.emplace_back(profile_folder(home) + std::wstring(START_MENU_UNDER_PROFILE));
   return roots;
 }
 
-std::string launcher_discord_path() { return to_utf8(profile_folder() + std::wstring(DISCORD_UNDER_PROFILE)); }
+std::string launcher_discord_path() {
+  return to_utf8(profile_folder(system_home_folder()) + std::wstring(DISCORD_UNDER_PROFILE));
+}
 
 std::string_view launcher_uri_opener() { return "explorer"; }
 

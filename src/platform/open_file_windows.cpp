@@ -6,42 +6,12 @@
 #include <string_view>
 
 #include "platform/browser.hpp"
+#include "platform/process.hpp"
+#include "platform/text.hpp"
+#include "platform/utf16_windows.hpp"
 
 namespace orvane {
 namespace {
-
-std::wstring widen(std::string_view text) {
-  if (text.empty()) return {};
-  const int length =
-      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  if (length <= 0) return {};
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
-std::string narrow(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int length =
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return {};
-  std::string utf8(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), length, nullptr, nullptr);
-  return utf8;
-}
-
-std::string system_description(DWORD code) {
-  wchar_t* buffer = nullptr;
-  const DWORD length =
-      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
-  std::wstring message = length > 0 && buffer != nullptr ? std::wstring(buffer, length) : std::wstring();
-  if (buffer != nullptr) LocalFree(buffer);
-  while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' ' ||
-                              message.back() == L'.'))
-    message.pop_back();
-  return narrow(message) + " (os error " + std::to_string(code) + ")";
-}
 
 // Inside double quotes cmd still expands %...% (and !...! when delayed expansion is on), and a
 // quote would end the quoting: a name with any of those, or a control character, could make it
@@ -55,27 +25,30 @@ bool is_safe_for_cmd(std::string_view path) {
   return true;
 }
 
+std::unexpected<std::string> failure(DWORD code) { return std::unexpected(os_error_text(static_cast<int>(code))); }
+
 }  // namespace
 
 std::expected<void, std::string> open_file_with_system(const std::string& path) {
-  if (!is_safe_for_cmd(path)) return std::unexpected(system_description(ERROR_INVALID_NAME));
-  const std::wstring wide_path = widen(path);
-  if (wide_path.empty()) return std::unexpected(system_description(ERROR_NO_UNICODE_TRANSLATION));
+  if (!is_safe_for_cmd(path)) return failure(ERROR_INVALID_NAME);
+  if (!is_valid_utf8(path)) return failure(ERROR_NO_UNICODE_TRANSLATION);
 
   // The interpreter from the system folder, never one found in the current folder.
   wchar_t system_folder[MAX_PATH];
   const UINT folder_length = GetSystemDirectoryW(system_folder, MAX_PATH);
-  if (folder_length == 0 || folder_length >= MAX_PATH) return std::unexpected(system_description(GetLastError()));
+  if (folder_length == 0 || folder_length >= MAX_PATH) return failure(GetLastError());
   const std::wstring interpreter = std::wstring(system_folder, folder_length) + L"\\cmd.exe";
 
-  // "start" takes a first quoted argument as a window title, hence the empty one.
-  std::wstring command_line = L"cmd.exe /C start \"\" \"" + wide_path + L"\"";
+  // "start" takes a first quoted argument as a window title, hence the empty one. The line is
+  // cmd's own syntax, which no argument quoting can express; the checks above keep the path a
+  // plain quoted name in it.
+  std::wstring command_line = L"cmd.exe /C start \"\" \"" + to_utf16(path) + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(interpreter.c_str(), command_line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
                       nullptr, &startup, &process))
-    return std::unexpected(system_description(GetLastError()));
+    return failure(GetLastError());
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return {};

@@ -20,6 +20,7 @@ std::string regex_literal(std::string_view text);
 struct LineBreak {
   std::size_t position = 0;  // byte offset where a new line may start
   bool mandatory = false;    // the text itself ends its line here (a line feed and the like)
+  friend bool operator==(const LineBreak&, const LineBreak&) = default;
 };
 
 // The places where a line may end, in order, the end of the text included; never position 0.

@@ -72,25 +72,6 @@ std::expected<bool, std::string> regex_search(std::string_view pattern, std::str
   return found;
 }
 
-std::string regex_literal(std::string_view text) {
-  std::string literal;
-  literal.reserve(text.size() * 2);
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool plain = byte >= 0x80 || byte == ' ' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
-                       (c >= 'A' && c <= 'Z');
-    if (!plain) literal += (byte < 0x20 || byte == 0x7F) ? "\\x" : "\\";
-    if (byte < 0x20 || byte == 0x7F) {
-      constexpr char HEX[] = "0123456789abcdef";
-      literal += HEX[byte >> 4];
-      literal += HEX[byte & 0xF];
-    } else {
-      literal += c;
-    }
-  }
-  return literal;
-}
-
 std::vector<LineBreak> line_break_opportunities(std::string_view text) {
   std::vector<LineBreak> breaks;
   UErrorCode status = U_ZERO_ERROR;

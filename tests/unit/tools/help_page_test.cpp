@@ -1,8 +1,8 @@
-// The help page: the document on disk, the sequence around it, and its failures.
+// The help page: the document on disk, the sequence around it, and a failing opener (the
+// system's own failures: help_page_*_test.cpp).
 #include "tools/help_page.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -160,29 +160,6 @@ TEST_F(HelpPage, CommandLoopAnnouncesWaitsThenWritesAndReplacesThePage) {
   EXPECT_EQ(world_.spoken[0], "Génération de la page d'aide");
   EXPECT_EQ(world_.spoken[1], "Génération de la page d'aide");
   EXPECT_TRUE(world_.spoken[2].starts_with("Désolé")) << world_.spoken[2];
-}
-
-TEST_F(HelpPage, AFolderInTheWayIsReportedAndNothingIsOpened) {
-  fs::create_directory(folder_ / "aide.html");
-  write_help_page(world_.services);
-  EXPECT_EQ(world_.out.str(), red("Impossible de créer le fichier: Is a directory (os error 21)"));
-  EXPECT_TRUE(world_.opened_files.empty());
-}
-
-TEST_F(HelpPage, AFolderThatIsGoneIsReported) {
-  fs::create_directory(folder_ / "gone");
-  fs::current_path(folder_ / "gone");
-  fs::remove(folder_ / "gone");
-  write_help_page(world_.services);
-  EXPECT_EQ(world_.out.str(), red("Impossible de créer le fichier: No such file or directory (os error 2)"));
-  EXPECT_TRUE(world_.opened_files.empty());
-}
-
-TEST_F(HelpPage, AFailedWriteIsReportedAndThePageIsNotOpened) {
-  fs::create_symlink("/dev/full", folder_ / "aide.html");
-  write_help_page(world_.services);
-  EXPECT_EQ(world_.out.str(), red("Erreur d'écriture dans le fichier: No space left on device (os error 28)"));
-  EXPECT_TRUE(world_.opened_files.empty());
 }
 
 TEST_F(HelpPage, AnOpenerThatFailsIsReportedAfterTheFileIsWritten) {

@@ -1,62 +1,24 @@
-// The application launcher: the name it hears, the way it picks, what it prints, and real
-// programs started from temp folders.
+// The application launcher: the name it hears, the way it picks and what it prints, with the
+// system's processes replaced by recorders (real programs: launcher_*_test.cpp).
 #include "tools/launcher.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
+#include "platform/launcher.hpp"
 #include "platform/process.hpp"
 #include "session/command_loop.hpp"
 #include "support/fake_services.hpp"
-#include "support/temp_dir.hpp"
 
 namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::FakeWorld;
-using testing::TempDir;
 
-// Started programs are never waited for, so a test waits for the trace they leave.
-std::string wait_for_lines(const fs::path& file, std::size_t lines) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  std::string contents;
-  while (std::chrono::steady_clock::now() < deadline) {
-    contents = fs::exists(file) ? testing::read_file(file) : "";
-    if (static_cast<std::size_t>(std::ranges::count(contents, '\n')) >= lines) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return contents;
-}
-
-// A program that appends `word` to `marker` when it runs.
-void write_marker_program(const fs::path& file, const fs::path& marker, std::string_view word) {
-  fs::create_directories(file.parent_path());
-  testing::write_script(file, "#!/bin/sh\necho " + std::string(word) + " >> '" + marker.string() + "'\n");
-}
-
-// The world of the tests, but programs really start and the search stays in the given folders.
-// What the launcher lets go is waited for at the end, so that no test leaves a process behind.
-struct RealProcesses : FakeWorld {
-  explicit RealProcesses(std::vector<fs::path> roots) {
-    services.start_process = start_process;
-    services.poll_process = poll_process;
-    services.release_process = [this](const StartedProcess& process) { released.push_back(process); };
-    services.launcher_search_roots = [roots = std::move(roots)] { return roots; };
-  }
-  ~RealProcesses() {
-    for (const StartedProcess& process : released) ::waitpid(static_cast<pid_t>(process.id), nullptr, 0);
-  }
-  RealProcesses(const RealProcesses&) = delete;
-  RealProcesses& operator=(const RealProcesses&) = delete;
-
-  std::vector<StartedProcess> released;
-};
+// The program that opens application addresses on this system.
+std::string opener() { return std::string(launcher_uri_opener()); }
 
 TEST(ApplicationName, LaunchWordsAreRemovedEverywhere) {
   const std::pair<std::string_view, std::string_view> cases[] = {
@@ -117,54 +79,13 @@ TEST(PathForms, QuotedFormEscapesAndPlainFormRepairs) {
   EXPECT_EQ(plain_path_form("/x/l'outil\t/caf\xE9\xFF"), "/x/l'outil\t/caf\uFFFD\uFFFD");
 }
 
-TEST(LaunchSearch, AMatchDeepInAnEarlierFolderWinsOverALaterFolder) {
-  TempDir first, second, traces;
-  const fs::path deep = first / "x" / "y" / "z" / "tool";
-  write_marker_program(deep, traces / "ran", "deep");
-  write_marker_program(second / "tool", traces / "ran", "shallow");
-  RealProcesses world({first / "absent", first.path(), second.path()});
-
-  launch_application(world.services, "lance tool");
-  EXPECT_EQ(world.out.str(), "Tentative de lancement de l'application à : \"" + deep.string() +
-                                 "\"\nL'application '" + deep.string() + "' a été lancée avec succès.\n");
-  EXPECT_EQ(wait_for_lines(traces / "ran", 1), "deep\n");
-}
-
-TEST(LaunchSearch, AFoundFileThatCannotStartGivesThreeLines) {
-  TempDir root, later, traces;
-  const fs::path broken = root / "l'outil" / "tool";
-  fs::create_directories(broken.parent_path());
-  testing::write_script(broken, "no interpreter line: not a program\n");
-  write_marker_program(later / "tool", traces / "ran", "later");
-  RealProcesses world({root.path(), later.path()});
-
-  launch_application(world.services, "lance moi tool");
-  const std::string plain = (root.path() / "l'outil" / "tool").string();
-  const std::string quoted = (root.path() / "l\\'outil" / "tool").string();
-  EXPECT_EQ(world.out.str(), "Tentative de lancement de l'application à : \"" + quoted + "\"\n" +
-                                 "Erreur lors du lancement de l'application '" + plain +
-                                 "': Exec format error (os error 8)\n"
-                                 "Aucune application trouvée pour 'tool'\n");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_FALSE(fs::exists(traces / "ran")) << "the search goes no further after a failed start";
-}
-
-TEST(LaunchSearch, NothingFoundNamesTheApplication) {
-  TempDir root;
-  fs::create_directories(root / "tool.d");
-  testing::write_file(root / "outil introuvable", "not executable");
-  RealProcesses world({root.path(), root / "absent"});
-  launch_application(world.services, "lance outil introuvable");
-  EXPECT_EQ(world.out.str(), "Aucune application trouvée pour 'outil introuvable'\n");
-}
-
 TEST(LaunchUri, TheNineApplicationsAreHandedToTheOpener) {
   FakeWorld world;
   launch_application(world.services, "lance horloge");
   launch_application(world.services, "lance moi netflix");
   EXPECT_EQ(world.started, (std::vector<std::vector<std::string>>{
-                               {"xdg-open", "ms-clock://"},
-                               {"xdg-open", "ms-windows-store://pdp/?ProductId=9nblggh3z1qf"},
+                               {opener(), "ms-clock://"},
+                               {opener(), "ms-windows-store://pdp/?ProductId=9nblggh3z1qf"},
                            }));
   EXPECT_EQ(world.out.str(),
             "L'application 'horloge' a été lancée avec succès.\n"
@@ -177,19 +98,18 @@ TEST(LaunchUri, AnOpenerThatCannotStartIsReported) {
     return std::expected<StartedProcess, std::string>(std::unexpected(os_error_text(2)));
   };
   launch_application(world.services, "lance météo");
-  EXPECT_EQ(world.out.str(),
-            "Erreur lors du lancement de l'application 'météo': No such file or directory (os error 2)\n");
+  EXPECT_EQ(world.out.str(), "Erreur lors du lancement de l'application 'météo': " + os_error_text(2) + "\n");
 }
 
 struct DiscordCase {
   bool second_start_fails = false;
   std::expected<std::optional<int>, std::string> status{};
-  std::string_view printed{};
+  std::string printed{};
 };
 
 TEST(LaunchDiscord, EveryOutcomeOfTheStartAndTheQuery) {
   const DiscordCase cases[] = {
-      {.second_start_fails = true, .printed = "Erreur lors du lancement de Discord: Permission denied (os error 13)\n"},
+      {.second_start_fails = true, .printed = "Erreur lors du lancement de Discord: " + os_error_text(13) + "\n"},
       {.status = std::optional<int>{},
        .printed = "L'application Discord a été lancée avec succès.\nDiscord est en cours d'exécution.\n"},
       {.status = std::optional<int>{0},
@@ -198,7 +118,7 @@ TEST(LaunchDiscord, EveryOutcomeOfTheStartAndTheQuery) {
        .printed = "L'application Discord a été lancée avec succès.\nDiscord a rencontré un problème au démarrage.\n"},
       {.status = std::unexpected(os_error_text(10)),
        .printed = "L'application Discord a été lancée avec succès.\n"
-                  "Erreur lors du suivi du processus Discord: No child processes (os error 10)\n"},
+                  "Erreur lors du suivi du processus Discord: " + os_error_text(10) + "\n"},
   };
   for (const DiscordCase& c : cases) {
     FakeWorld world;
@@ -224,33 +144,6 @@ TEST(LaunchDiscord, EveryOutcomeOfTheStartAndTheQuery) {
   }
 }
 
-TEST(LaunchDiscord, StartsTheProgramTwiceOnceWithoutOutput) {
-  TempDir folder;
-  const fs::path marker = folder / "ran";
-  const fs::path running = folder / "running";
-  const fs::path discord = folder / "Discord";
-  testing::write_file(running, "");
-  // Says where its output goes, then runs until the test ends (and its folder goes).
-  testing::write_script(discord, "#!/bin/sh\n"
-                                 "if [ \"$(readlink /proc/$$/fd/1)\" = /dev/null ]; then echo quiet >> '" +
-                                     marker.string() + "'; else echo console >> '" + marker.string() +
-                                     "'; fi\n"
-                                     "while [ -e '" + running.string() + "' ]; do sleep 0.05; done\n");
-  RealProcesses world({});
-  world.services.discord_path = discord.string();
-  launch_application(world.services, "lance discord");
-  EXPECT_EQ(world.out.str(), "L'application Discord a été lancée avec succès.\nDiscord est en cours d'exécution.\n");
-  const std::string ran = wait_for_lines(marker, 2);
-  fs::remove(running);
-  // One start with its output discarded, one on the console, in either order.
-  EXPECT_TRUE(ran == "quiet\nconsole\n" || ran == "console\nquiet\n") << ran;
-
-  RealProcesses missing({});
-  missing.services.discord_path = (folder / "absent").string();
-  launch_application(missing.services, "lance discord");
-  EXPECT_EQ(missing.out.str(), "Erreur lors du lancement de Discord: No such file or directory (os error 2)\n");
-}
-
 TEST(LaunchCheck, LaunchLinesStartAndPauseTwoSeconds) {
   FakeWorld world;
   world.input = {"relance horloge", "Lance Photos", "lance", "n"};
@@ -260,7 +153,7 @@ TEST(LaunchCheck, LaunchLinesStartAndPauseTwoSeconds) {
   ASSERT_TRUE(result);
   // "relance horloge" names "rehorloge", which no folder holds; a bare "lance" is no request.
   EXPECT_NE(world.out.str().find("Aucune application trouvée pour 'rehorloge'\n"), std::string::npos);
-  EXPECT_EQ(world.started, (std::vector<std::vector<std::string>>{{"xdg-open", "ms-photos://"}}));
+  EXPECT_EQ(world.started, (std::vector<std::vector<std::string>>{{opener(), "ms-photos://"}}));
   EXPECT_EQ(world.sleeps, (std::vector<std::chrono::milliseconds>{std::chrono::seconds(2), std::chrono::seconds(2)}));
   EXPECT_NE(world.out.str().find("Voulez-vous que je recherche sur Internet"), std::string::npos);
 }

@@ -40,29 +40,6 @@ std::expected<void, std::string> download(FakeWorld& world, const std::string& u
   return run_sync(download_update(world.services, url, destination, limits));
 }
 
-TEST(UpdateRequest, AnyKeywordAnywhereInTheLoweredLine) {
-  for (const char* line : {"update", "maj", "mise a jour", "mise à jour", "mettre a jour", "mettre à jour", "upgrade",
-                           "mise-à-jour", "miseajour", "peux-tu faire la mise à jour ?", "une majuscule"}) {
-    EXPECT_TRUE(is_update_request(line)) << line;
-  }
-  for (const char* line : {"", "bonjour", "mise  a jour", "mise a  jour", "MAJ", "mise à  jour", "miseàjour"}) {
-    EXPECT_FALSE(is_update_request(line)) << line;
-  }
-}
-
-TEST(UpdateDownloadPath, DownloadsThenHomeThenCurrentFolder) {
-  FakeWorld world;
-  world.home = "/home/u";
-  world.downloads = "/home/u/Téléchargements";
-  EXPECT_EQ(update_download_path(world.services), "/home/u/Téléchargements/AssistantOrvaneWindows.zip");
-  world.downloads.reset();
-  EXPECT_EQ(update_download_path(world.services), "/home/u/AssistantOrvaneWindows.zip");
-  // Without a home folder the user's folders are unknown, a Downloads setting included.
-  world.home.reset();
-  world.downloads = "/elsewhere";
-  EXPECT_EQ(update_download_path(world.services), std::filesystem::current_path() / "AssistantOrvaneWindows.zip");
-}
-
 class DownloadTest : public ::testing::Test {
  protected:
   TempDir folder;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_services.hpp"
+#include "support/http_loopback.hpp"
 #include "support/temp_dir.hpp"
 #include "support/weather_server.hpp"
 
@@ -152,10 +153,14 @@ TEST_F(WeatherExchange, NoConnectionIsAConnectionFailure) {
   // The certificate is checked: a self-signed one is refused before anything is sent.
   testing::TempDir folder;
   const auto certificate = testing::make_self_signed_certificate(folder.path());
-  WeatherServer server(certificate.certificate, certificate.key);
-  server.answer("/data/2.5/weather", {200, testing::weather_fixture("current_saint_etienne.json")});
+  testing::LoopbackServer server(
+      std::make_unique<httplib::SSLServer>(certificate.certificate.c_str(), certificate.key.c_str()), "https");
+  server.routes().Get("/data/2.5/weather", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(testing::weather_fixture("current_saint_etienne.json"), "application/json");
+  });
+  server.start();
   EXPECT_EQ(current_failure(query(server.base())).kind, WeatherFailureKind::connection);
-  EXPECT_TRUE(server.targets().empty());
+  EXPECT_TRUE(server.requests().empty());
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+// The help page when POSIX refuses the file: a folder in its place, a working folder that is
+// gone, a disk that is full.
+#include "tools/help_page.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/fake_services.hpp"
+#include "support/temp_dir.hpp"
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test runs in a fresh working folder, since the page goes to the current one.
+class HelpPageFailure : public ::testing::Test {
+ protected:
+  HelpPageFailure() : previous_(fs::current_path()) { fs::current_path(folder_.path()); }
+  ~HelpPageFailure() override { fs::current_path(previous_); }
+
+  testing::TempDir folder_;
+  fs::path previous_;
+  testing::FakeWorld world_;
+};
+
+std::string red(std::string_view text) { return "\n \x1b[31m" + std::string(text) + "\x1b[0m\n"; }
+
+TEST_F(HelpPageFailure, AFolderInTheWayIsReportedAndNothingIsOpened) {
+  fs::create_directory(folder_ / "aide.html");
+  write_help_page(world_.services);
+  EXPECT_EQ(world_.out.str(), red("Impossible de créer le fichier: Is a directory (os error 21)"));
+  EXPECT_TRUE(world_.opened_files.empty());
+}
+
+TEST_F(HelpPageFailure, AFolderThatIsGoneIsReported) {
+  fs::create_directory(folder_ / "gone");
+  fs::current_path(folder_ / "gone");
+  fs::remove(folder_ / "gone");
+  write_help_page(world_.services);
+  EXPECT_EQ(world_.out.str(), red("Impossible de créer le fichier: No such file or directory (os error 2)"));
+  EXPECT_TRUE(world_.opened_files.empty());
+}
+
+TEST_F(HelpPageFailure, AFailedWriteIsReportedAndThePageIsNotOpened) {
+  fs::create_symlink("/dev/full", folder_ / "aide.html");
+  write_help_page(world_.services);
+  EXPECT_EQ(world_.out.str(), red("Erreur d'écriture dans le fichier: No space left on device (os error 28)"));
+  EXPECT_TRUE(world_.opened_files.empty());
+}
+
+}  // namespace
+}  // namespace orvane
