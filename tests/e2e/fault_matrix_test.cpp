@@ -28,6 +28,15 @@ constexpr std::string_view OLD_ARCHIVE = "l'archive d'avant";
 // A user id without an entry in the password database and without any privilege.
 constexpr std::string_view NOBODY_UID = "54321";
 
+// The program as a user without privileges when the tests run as root, whom permission bits
+// hold back from nothing; as it is otherwise. The folder must let that user in.
+std::vector<std::string> unprivileged(const std::filesystem::path& home) {
+  if (::geteuid() != 0) return {ORVANE_BINARY};
+  std::filesystem::permissions(home, std::filesystem::perms::all);
+  return {"/usr/bin/setpriv", "--reuid=" + std::string(NOBODY_UID), "--regid=" + std::string(NOBODY_UID),
+          "--clear-groups", ORVANE_BINARY};
+}
+
 void expect_no_key(const ProgramRun& run) {
   EXPECT_EQ(run.out.find(KEY), std::string::npos);
   EXPECT_EQ(run.err.find(KEY), std::string::npos);
@@ -78,14 +87,18 @@ std::vector<ServerFault> server_faults() {
       {"Refused", [](auto&) { return Endpoint{"http://127.0.0.1:" + std::to_string(testing::closed_port())}; },
        NO_CONNECTION, UPDATE_ERROR},
       {"Unresolvable", [](auto&) { return Endpoint{"http://orvane-faute.invalid"}; }, NO_CONNECTION, UPDATE_ERROR},
-      // The weather request gives up after its 30 s limit; the row is slow on purpose.
-      {"StalledPastTheLimit", [](auto&) { return raw("", true); }, "Erreur lors de la requête HTTP : ", ""},
+      // The weather request gives up after its 30 s limit and the download after 60 s without
+      // a byte; the row is slow on purpose.
+      {"StalledPastTheLimit", [](auto&) { return raw("", true); },
+       "Erreur lors de la requête HTTP : Operation timed out after 30",
+       UPDATE_ERROR + "Operation too slow. Less than 1024 bytes/sec transferred the last 60 seconds"},
       {"ClosedMidBody", [](auto&) { return raw("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n{\"main\":{\"te"); },
        // A body cut short reaches the decoder's message with the transfer's own reason.
        JSON_ERROR + "transfer closed with 4988 bytes remaining to read", UPDATE_ERROR},
       {"RedirectLoop",
        [](auto&) { return raw(http_reply("302 Found", "", "Location: /encore\r\n")); },
-       "Erreur lors de la requête HTTP : ", UPDATE_ERROR},
+       "Erreur lors de la requête HTTP : Maximum (10) redirects followed",
+       UPDATE_ERROR + "Maximum (10) redirects followed"},
       {"TenMebibytesOfGarbageAsTheBody",
        [](auto&) { return raw(http_reply("200 OK", garbage(10 << 20))); }, JSON_ERROR,
        "Terminé ! Fichier enregistré dans : ", true},
@@ -105,12 +118,17 @@ std::vector<ServerFault> server_faults() {
       {"SelfSignedCertificate",
        [](const std::filesystem::path& scratch) {
          const auto certificate = testing::make_self_signed_certificate(scratch);
-         auto server = std::make_shared<testing::WeatherServer>(certificate.certificate, certificate.key);
+         auto server = std::make_shared<testing::LoopbackServer>(
+             std::make_unique<httplib::SSLServer>(certificate.certificate.c_str(), certificate.key.c_str()), "https");
+         server->start();
          return Endpoint{server->base(), server};
        },
        NO_CONNECTION, UPDATE_ERROR},
   };
 }
+
+// Rows print as their names when a test fails, not as bytes.
+void PrintTo(const ServerFault& fault, std::ostream* out) { *out << fault.name; }
 
 class ServerFaults : public ::testing::TestWithParam<ServerFault> {};
 
@@ -135,7 +153,7 @@ TEST_P(ServerFaults, ShownThenBackAtThePromptWithNothingLost) {
   const auto run = testing::run_orvane(ProgramSetup{
       .input = with_update ? "météo à pau\nmaj\n" : "météo à pau\n",
       .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}, {"TZ", "UTC"}},
-      .time_limit = std::chrono::seconds(120)});
+      .time_limit = std::chrono::seconds(170)});
 
   EXPECT_EQ(run.status, 0) << run.err;
   expect_no_key(run);
@@ -209,6 +227,8 @@ std::vector<ConfigFault> config_faults() {
   };
 }
 
+void PrintTo(const ConfigFault& fault, std::ostream* out) { *out << fault.name; }
+
 class ConfigFaults : public ::testing::TestWithParam<ConfigFault> {};
 
 TEST_P(ConfigFaults, SessionGoesOnOrEndsWithItsMessage) {
@@ -220,10 +240,7 @@ TEST_P(ConfigFaults, SessionGoesOnOrEndsWithItsMessage) {
   if (fault.name != "NoHomeAtAll") environment["HOME"] = home.path().string();
   if (fault.as_unprivileged_user) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the program as a user without a home entry";
-    // The unprivileged user must be able to reach the file to be refused by its own bits.
-    std::filesystem::permissions(home.path(), std::filesystem::perms::all);
-    command = {"/usr/bin/setpriv", "--reuid=" + std::string(NOBODY_UID), "--regid=" + std::string(NOBODY_UID),
-               "--clear-groups", ORVANE_BINARY};
+    command = unprivileged(home.path());
   }
   const std::string before = std::filesystem::is_regular_file(home / "assistantorvaneconf.tkt")
                                  ? testing::read_file(home / "assistantorvaneconf.tkt")
@@ -282,6 +299,8 @@ struct InputFault {
   std::string line;
 };
 
+void PrintTo(const InputFault& fault, std::ostream* out) { *out << fault.name; }
+
 class InputFaults : public ::testing::TestWithParam<InputFault> {};
 
 TEST_P(InputFaults, OfferedASearchThenBackAtThePrompt) {
@@ -314,6 +333,77 @@ TEST(FaultMatrix, HelpPageThatCannotBeWritten) {
   EXPECT_NE(run.out.find("Génération de la page d'aide..."), std::string::npos) << run.out;
   EXPECT_TRUE(run.out.ends_with("Voici le résultat à votre calcul : 5 + 3 = 8\n\n marie: \n")) << run.out;
   EXPECT_TRUE(std::filesystem::is_directory(working / "aide.html"));
+}
+
+TEST(FaultMatrix, ReadOnlyDownloadsFolderKeepsTheArchiveThatWasThere) {
+  TempDir home;
+  const auto server = raw(http_reply("200 OK", "la nouvelle archive"));
+  write_config(home, "afficher_le_logo = non\nafficher_simulation_chargement = non\nvotre_nom = Marie\n"
+                     "nom_de_l_assistant = Vedidi\napikey = " + std::string(KEY) +
+                     "\nserveur_mise_a_jour = " + server.base + "\n");
+  std::filesystem::create_directories(home / ".config");
+  testing::write_file(home / ".config" / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Téléchargements\"\n");
+  const auto downloads = home / "Téléchargements";
+  std::filesystem::create_directories(downloads);
+  testing::write_file(downloads / "AssistantOrvaneWindows.zip", OLD_ARCHIVE);
+  const auto command = unprivileged(home.path());
+  using std::filesystem::perms;
+  std::filesystem::permissions(downloads, perms::owner_read | perms::owner_exec | perms::group_read |
+                                              perms::group_exec | perms::others_read | perms::others_exec);
+
+  const auto run = testing::run_program(
+      command, ProgramSetup{.input = "maj\n5 + 3\n", .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}}});
+  std::filesystem::permissions(downloads, perms::owner_all);
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  expect_no_key(run);
+  const std::size_t update = run.out.find("Téléchargement de la mise à jour en cours…");
+  ASSERT_NE(update, std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(UPDATE_ERROR, update), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Permission denied", update), std::string::npos) << run.out;
+  EXPECT_TRUE(run.out.ends_with("Voici le résultat à votre calcul : 5 + 3 = 8\n\n marie: \n")) << run.out;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(downloads)) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"AssistantOrvaneWindows.zip"});
+  EXPECT_EQ(testing::read_file(downloads / "AssistantOrvaneWindows.zip"), OLD_ARCHIVE);
+}
+
+// --- the launcher -------------------------------------------------------------------------------
+
+// The user's own program folder holds a link back to itself, a folder nobody may read and a file
+// with the right name but no execute bit: the search gets past all three, finds the real program
+// further on, and says plainly when there is none.
+TEST(FaultMatrix, LauncherGetsPastCyclesClosedFoldersAndPlainFiles) {
+  TempDir home;
+  write_config(home, QUIET + "votre_nom = Marie\nnom_de_l_assistant = Vedidi\n");
+  const auto bin = home / ".local" / "bin";
+  std::filesystem::create_directories(bin / "ferme");
+  std::filesystem::create_directories(bin / "plus-loin");
+  std::filesystem::create_directory_symlink("..", bin / "plus-loin" / "boucle");
+  std::filesystem::create_directory_symlink(".", bin / "ici");
+  testing::write_file(bin / "ferme" / "orvane-faute-cachee", "#!/bin/sh\n");
+  testing::write_file(bin / "orvane-faute-texte", "#!/bin/sh\necho ran >> \"$HOME/ran\"\n");
+  testing::write_script(bin / "plus-loin" / "orvane-faute-vrai", "#!/bin/sh\necho ran >> \"$HOME/ran\"\n");
+  const auto command = unprivileged(home.path());
+  std::filesystem::permissions(home / ".local", std::filesystem::perms::all);
+  std::filesystem::permissions(bin, std::filesystem::perms::all);
+  std::filesystem::permissions(bin / "ferme", std::filesystem::perms::none);
+
+  const auto run = testing::run_program(
+      command, ProgramSetup{.input = "lance orvane-faute-texte\nlance orvane-faute-cachee\nlance orvane-faute-vrai\n",
+                            .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}}});
+  std::filesystem::permissions(bin / "ferme", std::filesystem::perms::owner_all);
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto found = bin / "plus-loin" / "orvane-faute-vrai";
+  EXPECT_TRUE(run.out.ends_with(
+      "\n marie: Aucune application trouvée pour 'orvane-faute-texte'\n"
+      "\n marie: Aucune application trouvée pour 'orvane-faute-cachee'\n"
+      "\n marie: Tentative de lancement de l'application à : \"" + found.string() + "\"\n"
+      "L'application '" + found.string() + "' a été lancée avec succès.\n"
+      "\n marie: \n"))
+      << run.out;
+  EXPECT_EQ(testing::read_file(home / "ran"), "ran\n");
 }
 
 }  // namespace
