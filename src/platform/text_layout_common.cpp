@@ -1,4 +1,7 @@
-// Pattern text shared by every pattern engine the program is built with.
+// Pattern text and column counting shared by every set of Unicode rules the program is built with.
+#include "platform/text_layout_common.hpp"
+
+#include "platform/text.hpp"
 #include "platform/text_layout.hpp"
 
 namespace orvane {
@@ -20,6 +23,27 @@ std::string regex_literal(std::string_view text) {
     }
   }
   return literal;
+}
+
+std::optional<std::size_t> latin_display_width(std::string_view text) {
+  std::size_t columns = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t code_point = next_code_point(text, pos);
+    if (code_point >= 0x300) return std::nullopt;
+    if (code_point >= 0x20 && (code_point < 0x7F || code_point >= 0xA0) && code_point != 0xAD) ++columns;
+  }
+  return columns;
+}
+
+std::size_t display_width_of_clusters(std::string_view text, const std::vector<std::size_t>& boundaries,
+                                      std::size_t (*cluster_width)(std::string_view cluster)) {
+  std::size_t columns = 0;
+  std::size_t start = 0;
+  for (const std::size_t end : boundaries) {
+    columns += cluster_width(text.substr(start, end - start));
+    start = end;
+  }
+  return columns;
 }
 
 }  // namespace orvane

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/text.hpp"
+#include "platform/text_layout_common.hpp"
 
 namespace orvane {
 namespace {
@@ -109,27 +110,8 @@ std::vector<std::size_t> grapheme_boundaries(std::string_view text) {
 }
 
 std::size_t display_width(std::string_view text) {
-  // Below U+0300 every code point is a character of its own, one column wide or a control:
-  // Latin text with its accents needs no break iterator.
-  std::size_t columns = 0;
-  bool simple = true;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const char32_t code_point = next_code_point(text, pos);
-    if (code_point >= 0x300) {
-      simple = false;
-      break;
-    }
-    if (code_point >= 0x20 && (code_point < 0x7F || code_point >= 0xA0) && code_point != 0xAD) ++columns;
-  }
-  if (simple) return columns;
-
-  columns = 0;
-  std::size_t start = 0;
-  for (const std::size_t end : grapheme_boundaries(text)) {
-    columns += cluster_width(text.substr(start, end - start));
-    start = end;
-  }
-  return columns;
+  if (const auto columns = latin_display_width(text)) return *columns;
+  return display_width_of_clusters(text, grapheme_boundaries(text), cluster_width);
 }
 
 }  // namespace orvane

@@ -7,28 +7,19 @@
 #include <filesystem>
 
 #include "session/command_loop.hpp"
-#include "support/fake_services.hpp"
-#include "support/temp_dir.hpp"
+#include "support/help_page_fixture.hpp"
 
 namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Each test runs in a fresh working folder, since the page goes to the current one.
-class HelpPage : public ::testing::Test {
+class HelpPage : public testing::InFreshWorkingFolder {
  protected:
-  HelpPage() : previous_(fs::current_path()) { fs::current_path(folder_.path()); }
-  ~HelpPage() override { fs::current_path(previous_); }
-
   std::string page() const { return testing::read_file(folder_ / "aide.html"); }
-
-  testing::TempDir folder_;
-  fs::path previous_;
-  testing::FakeWorld world_;
 };
 
-std::string red(std::string_view text) { return "\n \x1b[31m" + std::string(text) + "\x1b[0m\n"; }
+using testing::red;
 
 // The texts of the list items, tags inside them taken out.
 std::vector<std::string> list_items(std::string_view html) {
