@@ -1,12 +1,11 @@
-// HTTP servers on 127.0.0.1 for tests: a cpp-httplib server on its own thread, a raw TCP server
-// that can misbehave in ways a real HTTP library will not, and a self-signed certificate.
+// HTTP servers on 127.0.0.1 for tests: a cpp-httplib server on its own thread and a self-signed
+// certificate (loopback_server.hpp has the raw TCP server that misbehaves on purpose).
 #pragma once
 
 #include "support/loopback_server.hpp"
 
 #include <httplib.h>
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -40,29 +39,6 @@ class LoopbackServer {
   std::thread thread_;
   mutable std::mutex mutex_;
   std::vector<std::string> requests_;
-};
-
-// Reads each request's head and answers with what `reply` returns for it: raw bytes, or
-// nothing at all, in which case the connection is closed without an answer.
-class ScriptedTcpServer {
- public:
-  explicit ScriptedTcpServer(std::function<std::string(const std::string& head)> reply);
-  ~ScriptedTcpServer();
-  ScriptedTcpServer(const ScriptedTcpServer&) = delete;
-  ScriptedTcpServer& operator=(const ScriptedTcpServer&) = delete;
-
-  std::string base() const;
-  std::vector<std::string> heads() const;
-
- private:
-  void serve();
-  std::function<std::string(const std::string&)> reply_;
-  int listener_ = -1;
-  int port_ = -1;
-  std::atomic<bool> stopping_{false};
-  std::thread thread_;
-  mutable std::mutex mutex_;
-  std::vector<std::string> heads_;
 };
 
 struct Certificate {

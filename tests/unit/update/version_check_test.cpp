@@ -5,6 +5,7 @@
 
 #include "support/fake_services.hpp"
 #include "support/http_loopback.hpp"
+#include "support/loopback_server.hpp"
 #include "support/temp_dir.hpp"
 #include "update/version_check.hpp"
 
@@ -58,13 +59,14 @@ TEST(VersionCheck, StatusFollowsWhichAddressAnswers) {
 }
 
 TEST(VersionCheck, HeadClosedWithoutAnswerFallsBackToARangedGet) {
-  testing::ScriptedTcpServer server([](const std::string& head) -> std::string {
-    if (head.starts_with("HEAD ")) return "";
-    return "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-0/4096\r\nContent-Length: 1\r\n"
-           "Connection: close\r\n\r\nP";
+  testing::RawTcpServer server([](asio::ip::tcp::socket& socket, const std::string& head) {
+    if (head.starts_with("HEAD ")) return;
+    testing::send_all(socket,
+                      "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-0/4096\r\nContent-Length: 1\r\n"
+                      "Connection: close\r\n\r\nP");
   });
   FakeWorld world;
-  EXPECT_EQ(run_sync(check_version(client_of(world), server.base())), VERSION_UP_TO_DATE);
+  EXPECT_EQ(run_sync(check_version(client_of(world), server.url(""))), VERSION_UP_TO_DATE);
   const auto heads = server.heads();
   ASSERT_EQ(heads.size(), 2U);
   EXPECT_TRUE(heads[0].starts_with("HEAD " + FIRST + " HTTP/1.1\r\n")) << heads[0];
