@@ -26,6 +26,9 @@ struct PendingFile {
   ~PendingFile();
 };
 
+// Closes the file and, unless it was committed, removes it.
+void close_and_remove(PendingFile& file);
+
 // The error texts are the system's descriptions.
 std::expected<PendingFile, std::string> create_pending_file(const std::filesystem::path& destination);
 std::expected<void, std::string> append_to_file(PendingFile& file, std::string_view bytes);

@@ -37,33 +37,14 @@ void sync_folder(const std::filesystem::path& folder) {
   ::close(descriptor);
 }
 
+}  // namespace
+
 void close_and_remove(PendingFile& file) {
   if (file.handle >= 0) ::close(static_cast<int>(file.handle));
   file.handle = -1;
   if (!file.committed && !file.path.empty()) ::unlink(file.path.c_str());
   file.path.clear();
 }
-
-}  // namespace
-
-PendingFile::PendingFile(PendingFile&& other) noexcept
-    : handle(std::exchange(other.handle, -1)),
-      path(std::exchange(other.path, {})),
-      destination(std::move(other.destination)),
-      committed(other.committed) {}
-
-PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
-  if (this != &other) {
-    close_and_remove(*this);
-    handle = std::exchange(other.handle, -1);
-    path = std::exchange(other.path, {});
-    destination = std::move(other.destination);
-    committed = other.committed;
-  }
-  return *this;
-}
-
-PendingFile::~PendingFile() { close_and_remove(*this); }
 
 std::expected<PendingFile, std::string> create_pending_file(const std::filesystem::path& destination) {
   std::random_device random;
