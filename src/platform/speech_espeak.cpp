@@ -2,7 +2,12 @@
 // espeak's own playback reports success even without a sound card while the sound libraries
 // print their complaints on standard error; retrieving the samples and opening the device
 // ourselves turns that into an error we can handle.
+//
+// The speech libraries and the sound stack behind them are loaded on the first spoken text, not
+// at start: relocating them cost about a sixth of a start's work, for a voice most sessions
+// never use.
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 #include <espeak-ng/speak_lib.h>
 #include <pcaudiolib/audio.h>
 
@@ -20,6 +25,59 @@ namespace {
 
 constexpr int NORMAL_WORDS_PER_MINUTE = 175;
 
+// The functions we call, looked up once in the libraries of this system's packages.
+struct SpeechLibrary {
+  decltype(&::espeak_Initialize) initialize;
+  decltype(&::espeak_SetVoiceByName) set_voice_by_name;
+  decltype(&::espeak_SetSynthCallback) set_synth_callback;
+  decltype(&::espeak_SetParameter) set_parameter;
+  decltype(&::espeak_Synth) synth;
+  decltype(&::create_audio_device_object) create_audio_device_object;
+  decltype(&::audio_object_open) audio_object_open;
+  decltype(&::audio_object_close) audio_object_close;
+  decltype(&::audio_object_destroy) audio_object_destroy;
+  decltype(&::audio_object_write) audio_object_write;
+  decltype(&::audio_object_strerror) audio_object_strerror;
+  decltype(&::snd_lib_error_set_handler) set_alsa_error_handler;  // null without ALSA
+};
+
+template <class Function>
+bool look_up(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(::dlsym(library, name));
+  return function != nullptr;
+}
+
+std::expected<SpeechLibrary, std::string> load_speech_library() {
+  void* espeak = ::dlopen("libespeak-ng.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (espeak == nullptr) return std::unexpected(std::string(::dlerror()));
+  void* pcaudio = ::dlopen("libpcaudio.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (pcaudio == nullptr) return std::unexpected(std::string(::dlerror()));
+  SpeechLibrary library{};
+  const bool found =
+      look_up(espeak, "espeak_Initialize", library.initialize) &&
+      look_up(espeak, "espeak_SetVoiceByName", library.set_voice_by_name) &&
+      look_up(espeak, "espeak_SetSynthCallback", library.set_synth_callback) &&
+      look_up(espeak, "espeak_SetParameter", library.set_parameter) && look_up(espeak, "espeak_Synth", library.synth) &&
+      look_up(pcaudio, "create_audio_device_object", library.create_audio_device_object) &&
+      look_up(pcaudio, "audio_object_open", library.audio_object_open) &&
+      look_up(pcaudio, "audio_object_close", library.audio_object_close) &&
+      look_up(pcaudio, "audio_object_destroy", library.audio_object_destroy) &&
+      look_up(pcaudio, "audio_object_write", library.audio_object_write) &&
+      look_up(pcaudio, "audio_object_strerror", library.audio_object_strerror);
+  if (!found) return std::unexpected(std::string(::dlerror()));
+  // pcaudiolib has loaded ALSA already where there is one; this only finds it.
+  if (void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD); alsa != nullptr)
+    look_up(alsa, "snd_lib_error_set_handler", library.set_alsa_error_handler);
+  return library;
+}
+
+// The libraries stay loaded for the life of the program: their threads and callbacks may
+// outlive any one voice.
+const std::expected<SpeechLibrary, std::string>& speech_library() {
+  static const std::expected<SpeechLibrary, std::string> library = load_speech_library();
+  return library;
+}
+
 // espeak keeps global state: every call into it goes through this lock.
 std::mutex& espeak_lock() {
   static std::mutex lock;
@@ -30,9 +88,11 @@ int espeak_sample_rate = 0;  // guarded by espeak_lock; 0 until initialised
 
 std::expected<int, std::string> initialise_espeak() {
   if (espeak_sample_rate > 0) return espeak_sample_rate;
-  const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+  const auto& library = speech_library();
+  if (!library) return std::unexpected("synthèse vocale absente : " + library.error());
+  const int rate = library->initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
   if (rate <= 0) return std::unexpected(std::string("données de synthèse vocale introuvables"));
-  if (espeak_SetVoiceByName("fr") != EE_OK) return std::unexpected(std::string("voix française introuvable"));
+  if (library->set_voice_by_name("fr") != EE_OK) return std::unexpected(std::string("voix française introuvable"));
   espeak_sample_rate = rate;
   return rate;
 }
@@ -49,12 +109,13 @@ int collect_samples(short* samples, int count, espeak_EVENT* events) {
 std::expected<std::vector<std::int16_t>, std::string> synthesize_locked(std::string_view text, double rate) {
   auto initialised = initialise_espeak();
   if (!initialised) return std::unexpected(initialised.error());
-  espeak_SetSynthCallback(collect_samples);
-  espeak_SetParameter(espeakRATE, static_cast<int>(NORMAL_WORDS_PER_MINUTE * rate + 0.5), 0);
+  const SpeechLibrary& library = *speech_library();
+  library.set_synth_callback(collect_samples);
+  library.set_parameter(espeakRATE, static_cast<int>(NORMAL_WORDS_PER_MINUTE * rate + 0.5), 0);
   std::vector<std::int16_t> samples;
   const std::string owned(text);
-  const espeak_ERROR error = espeak_Synth(owned.c_str(), owned.size() + 1, 0, POS_CHARACTER, 0,
-                                          espeakCHARS_UTF8, nullptr, &samples);
+  const espeak_ERROR error = library.synth(owned.c_str(), owned.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
+                                           nullptr, &samples);
   if (error != EE_OK) return std::unexpected(std::string("la synthèse vocale a échoué"));
   return samples;
 }
@@ -87,8 +148,8 @@ struct Engine {
     wake.notify_all();
     if (thread.joinable()) thread.join();
     if (audio != nullptr) {
-      audio_object_close(audio);
-      audio_object_destroy(audio);
+      speech_library()->audio_object_close(audio);
+      speech_library()->audio_object_destroy(audio);
     }
   }
 
@@ -106,19 +167,22 @@ struct Engine {
       }
       sample_rate = *initialised;
     }
-    snd_lib_error_set_handler(silent_alsa);
-    audio_object* object = create_audio_device_object(nullptr, "orvane", "Assistant Orvane");
+    // Loaded, since espeak is initialised.
+    const SpeechLibrary& library = *speech_library();
+    if (library.set_alsa_error_handler != nullptr) library.set_alsa_error_handler(silent_alsa);
+    audio_object* object = library.create_audio_device_object(nullptr, "orvane", "Assistant Orvane");
     if (object == nullptr) {
       audio_failed = true;
       audio_error = "aucune sortie audio";
       return std::unexpected(audio_error);
     }
-    const int error = audio_object_open(object, AUDIO_OBJECT_FORMAT_S16LE, static_cast<uint32_t>(sample_rate), 1);
+    const int error =
+        library.audio_object_open(object, AUDIO_OBJECT_FORMAT_S16LE, static_cast<uint32_t>(sample_rate), 1);
     if (error != 0) {
       audio_failed = true;
-      const char* reason = audio_object_strerror(object, error);
+      const char* reason = library.audio_object_strerror(object, error);
       audio_error = reason != nullptr ? reason : "sortie audio indisponible";
-      audio_object_destroy(object);
+      library.audio_object_destroy(object);
       return std::unexpected(audio_error);
     }
     audio = object;
@@ -142,7 +206,7 @@ struct Engine {
         samples = synthesize_locked(next.text, next.rate);
       }
       if (samples && !samples->empty())
-        audio_object_write(audio, samples->data(), samples->size() * sizeof(std::int16_t));
+        speech_library()->audio_object_write(audio, samples->data(), samples->size() * sizeof(std::int16_t));
     }
   }
 };
