@@ -21,10 +21,9 @@ std::string fixture(const char* name) {
 const std::string CURRENT = fixture("current_saint_etienne.json");
 const std::string FORECAST = fixture("forecast_pau.json");
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view input(reinterpret_cast<const char*>(data), size);
+// Out of the extern "C" entry point: g++ 12 gives a coroutine lambda inside one a name that
+// clashes with its own frame's.
+void run_turns(std::string_view input) {
   const std::size_t split = input.find('\0');
   const std::string_view typed = input.substr(0, split);
   const std::optional<std::string> body =
@@ -46,5 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   session.weather_server = "http://127.0.0.1:9";
   session.update_server = "http://127.0.0.1:9";
   (void)orvane::testing::run_sync(orvane::run_command_loop(session));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  run_turns(std::string_view(reinterpret_cast<const char*>(data), size));
   return 0;
 }
