@@ -89,7 +89,7 @@ int espeak_sample_rate = 0;  // guarded by espeak_lock; 0 until initialised
 std::expected<int, std::string> initialise_espeak() {
   if (espeak_sample_rate > 0) return espeak_sample_rate;
   const auto& library = speech_library();
-  if (!library) return std::unexpected("synthèse vocale absente : " + library.error());
+  if (!library) return std::unexpected(library.error());
   const int rate = library->initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
   if (rate <= 0) return std::unexpected(std::string("données de synthèse vocale introuvables"));
   if (library->set_voice_by_name("fr") != EE_OK) return std::unexpected(std::string("voix française introuvable"));
