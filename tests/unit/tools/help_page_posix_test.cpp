@@ -1,5 +1,4 @@
-// The help page when POSIX refuses the file: a folder in its place, a working folder that is
-// gone, a disk that is full.
+// The help page when POSIX refuses the file: a working folder that is gone, a disk that is full.
 #include "tools/help_page.hpp"
 
 #include <gtest/gtest.h>
@@ -15,13 +14,6 @@ namespace fs = std::filesystem;
 
 using HelpPageFailure = testing::InFreshWorkingFolder;
 using testing::red;
-
-TEST_F(HelpPageFailure, AFolderInTheWayIsReportedAndNothingIsOpened) {
-  fs::create_directory(folder_ / "aide.html");
-  write_help_page(world_.services);
-  EXPECT_EQ(world_.out.str(), red("Impossible de créer le fichier: Is a directory (os error 21)"));
-  EXPECT_TRUE(world_.opened_files.empty());
-}
 
 TEST_F(HelpPageFailure, AFolderThatIsGoneIsReported) {
   fs::create_directory(folder_ / "gone");

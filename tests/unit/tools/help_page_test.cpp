@@ -1,5 +1,5 @@
-// The help page: the document on disk, the sequence around it, and a failing opener (the
-// system's own failures: help_page_*_test.cpp).
+// The help page: the document on disk, the sequence around it, a folder in its way and a
+// failing opener (the other failures only POSIX can stage: help_page_posix_test.cpp).
 #include "tools/help_page.hpp"
 
 #include <gtest/gtest.h>
@@ -151,6 +151,19 @@ TEST_F(HelpPage, CommandLoopAnnouncesWaitsThenWritesAndReplacesThePage) {
   EXPECT_EQ(world_.spoken[0], "Génération de la page d'aide");
   EXPECT_EQ(world_.spoken[1], "Génération de la page d'aide");
   EXPECT_TRUE(world_.spoken[2].starts_with("Désolé")) << world_.spoken[2];
+}
+
+TEST_F(HelpPage, AFolderInTheWayIsReportedAndNothingIsOpened) {
+  // Each system describes the refusal in its own words.
+#ifdef _WIN32
+  const std::string_view refusal = "Permission denied (os error 13)";
+#else
+  const std::string_view refusal = "Is a directory (os error 21)";
+#endif
+  fs::create_directory(folder_ / "aide.html");
+  write_help_page(world_.services);
+  EXPECT_EQ(world_.out.str(), red("Impossible de créer le fichier: " + std::string(refusal)));
+  EXPECT_TRUE(world_.opened_files.empty());
 }
 
 TEST_F(HelpPage, AnOpenerThatFailsIsReportedAfterTheFileIsWritten) {
