@@ -25,8 +25,9 @@ struct HttpRequest {
   long low_speed_bytes = 0;
   std::chrono::seconds low_speed_time{0};
   long max_redirects = 10;
-  // When set, the body is handed over in pieces instead of being kept in `HttpResponse::body`;
-  // returning false aborts the transfer.
+  // When set, the body of a success (2xx) is handed over in pieces instead of being kept in
+  // `HttpResponse::body`, and any other body is dropped, so a refusal never reaches the
+  // receiver; returning false aborts the transfer.
   std::function<bool(std::string_view)> body_sink{};
   // When set and true, the transfer gives up within about a second (Ctrl+C).
   std::function<bool()> cancelled{};

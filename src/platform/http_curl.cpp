@@ -13,14 +13,26 @@ namespace {
 
 struct Transfer {
   const HttpRequest* request = nullptr;
+  CURL* curl = nullptr;
   std::string body;
   bool sink_refused = false;
 };
+
+bool is_success(long status) { return status >= 200 && status <= 299; }
+
+// libcurl answers a 3xx it was following with the status of that redirect even when the next
+// hop could not be reached: such a status is no answer to the request.
+bool is_followed_redirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   const std::size_t bytes = size * count;
   if (transfer->request->body_sink) {
+    long status = 0;
+    curl_easy_getinfo(transfer->curl, CURLINFO_RESPONSE_CODE, &status);
+    if (!is_success(status)) return bytes;
     if (!transfer->request->body_sink(std::string_view(data, bytes))) {
       transfer->sink_refused = true;
       return CURL_WRITEFUNC_ERROR;
@@ -78,6 +90,7 @@ HttpResult perform_http(const HttpRequest& request) {
 
   Transfer transfer;
   transfer.request = &request;
+  transfer.curl = curl;
   char error_buffer[CURL_ERROR_SIZE] = {};
   std::unique_ptr<curl_slist, ListDeleter> headers;
   for (const auto& [name, value] : request.headers) {
@@ -125,8 +138,8 @@ HttpResult perform_http(const HttpRequest& request) {
 
   const std::string detail = error_buffer[0] != '\0' ? std::string(error_buffer) : std::string(curl_easy_strerror(code));
   const std::string diagnostic = redact_url(fmt::format("{} ({})", detail, request.url));
-  // A status that arrived means the exchange broke while the body was on its way.
-  if (status > 0 && code != CURLE_TOO_MANY_REDIRECTS) {
+  // A final status that arrived means the exchange broke while the body was on its way.
+  if (status > 0 && code != CURLE_TOO_MANY_REDIRECTS && !is_followed_redirect(status)) {
     return HttpResponse{.status = status,
                         .body = std::move(transfer.body),
                         .body_failure = transfer.sink_refused ? std::string("écriture du contenu refusée") : diagnostic,

@@ -93,6 +93,21 @@ TEST(Http, BodyComesInPiecesThroughTheSink) {
   EXPECT_EQ(received, body);
 }
 
+TEST(Http, ARefusalsBodyNeverReachesTheSink) {
+  RawTcpServer server([](auto& socket, const std::string&) { send_all(socket, answer(404, "Not Found", "rien ici")); });
+  HttpRequest request = get(server.url("/archive.zip"));
+  std::string received;
+  request.body_sink = [&received](std::string_view piece) {
+    received.append(piece);
+    return true;
+  };
+  const auto result = perform_http(request);
+  ASSERT_TRUE(result) << result.error().diagnostic;
+  EXPECT_EQ(result->status, 404);
+  EXPECT_EQ(received, "");
+  EXPECT_FALSE(result->body_failure);
+}
+
 TEST(Http, BodyFailuresComeWithTheStatus) {
   RawTcpServer cut([](auto& socket, const std::string&) {
     send_all(socket, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\nseulement le début");
@@ -143,6 +158,14 @@ TEST(Http, ConnectionFailuresAreToldApartAndHideTheKey) {
   const auto tls = perform_http(get(fmt::format("https://127.0.0.1:{}/", plain.port())));
   ASSERT_FALSE(tls);
   EXPECT_TRUE(tls.error().is_connection_failure) << tls.error().diagnostic;
+
+  // A redirect to where nobody listens ends without an answer, as if asked there directly.
+  RawTcpServer sending_away([](auto& socket, const std::string&) {
+    send_all(socket, answer(302, "Found", "", fmt::format("Location: http://127.0.0.1:{}/\r\n", testing::closed_port())));
+  });
+  const auto away = perform_http(get(sending_away.url("/")));
+  ASSERT_FALSE(away) << away->status;
+  EXPECT_TRUE(away.error().is_connection_failure) << away.error().diagnostic;
 
   // A server that hangs up without a word is no connection failure.
   RawTcpServer rude([](auto&, const std::string&) {});

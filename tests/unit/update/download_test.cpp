@@ -82,6 +82,11 @@ TEST_F(DownloadTest, NotFoundNamesTheStatusAndKeepsTheOldArchive) {
   EXPECT_EQ(result.error(), "Téléchargement impossible (HTTP 404 Not Found).");
   EXPECT_EQ(testing::read_file(destination), "older release");
   EXPECT_EQ(entries(folder.path()), std::set<std::string>{"AssistantOrvaneWindows.zip"});
+
+  // A refusal touches nothing on disk, not even the folders the archive would have gone to.
+  const auto nested = folder / "Téléchargements" / "AssistantOrvaneWindows.zip";
+  ASSERT_FALSE(download(world, url(), nested));
+  EXPECT_FALSE(std::filesystem::exists(nested.parent_path()));
 }
 
 TEST_F(DownloadTest, ConnectionCutHalfwayLeavesNothingBehind) {
