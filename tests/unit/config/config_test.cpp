@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <ostream>
+
 #include "support/temp_dir.hpp"
 
 namespace orvane {
@@ -54,6 +56,9 @@ struct ParseCase {
   std::string key;
   std::optional<std::string> value;
 };
+
+// Rows print as their names when a test fails, not as bytes.
+void PrintTo(const ParseCase& row, std::ostream* out) { *out << row.name; }
 
 class ConfigParsing : public ::testing::TestWithParam<ParseCase> {};
 
