@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <tuple>
 
 #include "support/loopback_server.hpp"
 
@@ -78,34 +79,27 @@ TEST(Http, FollowsUpToTenRedirects) {
   EXPECT_FALSE(eleven.error().is_connection_failure);
 }
 
-TEST(Http, BodyComesInPiecesThroughTheSink) {
+// The body of a success comes in pieces through the sink; that of a refusal never reaches it.
+TEST(Http, OnlyASuccessBodyComesThroughTheSink) {
   const std::string body(300000, 'x');
-  RawTcpServer server([&body](auto& socket, const std::string&) { send_all(socket, answer(200, "OK", body)); });
-  HttpRequest request = get(server.url("/archive.zip"));
-  std::string received;
-  request.body_sink = [&received](std::string_view piece) {
-    received.append(piece);
-    return true;
-  };
-  const auto result = perform_http(request);
-  ASSERT_TRUE(result) << result.error().diagnostic;
-  EXPECT_EQ(result->body, "");
-  EXPECT_EQ(received, body);
-}
-
-TEST(Http, ARefusalsBodyNeverReachesTheSink) {
-  RawTcpServer server([](auto& socket, const std::string&) { send_all(socket, answer(404, "Not Found", "rien ici")); });
-  HttpRequest request = get(server.url("/archive.zip"));
-  std::string received;
-  request.body_sink = [&received](std::string_view piece) {
-    received.append(piece);
-    return true;
-  };
-  const auto result = perform_http(request);
-  ASSERT_TRUE(result) << result.error().diagnostic;
-  EXPECT_EQ(result->status, 404);
-  EXPECT_EQ(received, "");
-  EXPECT_FALSE(result->body_failure);
+  RawTcpServer server([&body](auto& socket, const std::string& head) {
+    send_all(socket, head.starts_with("GET /archive.zip ") ? answer(200, "OK", body) : answer(404, "Not Found", "rien ici"));
+  });
+  for (const auto& [path, status, expected] :
+       {std::tuple{"/archive.zip", 200L, body}, std::tuple{"/absente.zip", 404L, std::string()}}) {
+    HttpRequest request = get(server.url(path));
+    std::string received;
+    request.body_sink = [&received](std::string_view piece) {
+      received.append(piece);
+      return true;
+    };
+    const auto result = perform_http(request);
+    ASSERT_TRUE(result) << result.error().diagnostic;
+    EXPECT_EQ(result->status, status);
+    EXPECT_EQ(result->body, "");
+    EXPECT_FALSE(result->body_failure);
+    EXPECT_EQ(received, expected) << path;
+  }
 }
 
 TEST(Http, BodyFailuresComeWithTheStatus) {
