@@ -29,6 +29,18 @@ struct PendingFile {
 // Closes the file and, unless it was committed, removes it.
 void close_and_remove(PendingFile& file);
 
+// The hidden name a pending file for `destination` is written under, `tag` making it unique.
+std::filesystem::path pending_name(const std::filesystem::path& destination, std::uint32_t tag);
+
+// Removes what a program killed while writing left beside `destination` under the pending
+// files' hidden names; they would otherwise stay there unseen. A file still being written is
+// left alone: its writer holds it (see `remove_unless_held`), and ten minutes must have passed
+// since its last write.
+void remove_abandoned_pieces(const std::filesystem::path& destination);
+
+// Removes the file unless a pending file of a living program holds it open.
+void remove_unless_held(const std::filesystem::path& file);
+
 // The error texts are the system's descriptions.
 std::expected<PendingFile, std::string> create_pending_file(const std::filesystem::path& destination);
 std::expected<void, std::string> append_to_file(PendingFile& file, std::string_view bytes);

@@ -1,9 +1,61 @@
-// Dropping a pending file, the same on every system: only closing and removing it differ.
+// Dropping a pending file and finding the ones left behind, the same on every system: only
+// closing, holding and removing them differ.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
 #include <utility>
 
 #include "platform/files.hpp"
 
 namespace orvane {
+namespace {
+
+constexpr std::string_view PENDING_SUFFIX = ".part";
+constexpr std::size_t TAG_DIGITS = 8;
+// Far longer than a download may go without a byte (60 s), for the systems where a writer
+// cannot hold its file.
+constexpr auto QUIET_BEFORE_REMOVAL = std::chrono::minutes(10);
+
+// Compared in the system's own characters, so that no name has to be converted.
+bool is_pending_name_of(const std::filesystem::path& name, const std::filesystem::path& destination) {
+  const auto& text = name.native();
+  std::filesystem::path prefix = ".";
+  prefix += destination.filename();
+  prefix += ".";
+  const auto& start = prefix.native();
+  if (text.size() != start.size() + TAG_DIGITS + PENDING_SUFFIX.size() || !text.starts_with(start)) return false;
+  const auto tag = text.substr(start.size(), TAG_DIGITS);
+  const bool hexadecimal = std::all_of(tag.begin(), tag.end(), [](auto c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+  });
+  return hexadecimal && std::equal(PENDING_SUFFIX.begin(), PENDING_SUFFIX.end(), text.end() - PENDING_SUFFIX.size());
+}
+
+}  // namespace
+
+std::filesystem::path pending_name(const std::filesystem::path& destination, std::uint32_t tag) {
+  std::filesystem::path name = ".";
+  name += destination.filename();
+  name += fmt::format(".{:0{}x}{}", tag, TAG_DIGITS, PENDING_SUFFIX);  // ASCII, read alike by any code page
+  return destination.parent_path() / name;
+}
+
+void remove_abandoned_pieces(const std::filesystem::path& destination) {
+  std::error_code error;
+  const std::filesystem::path folder = destination.has_parent_path() ? destination.parent_path() : ".";
+  std::filesystem::directory_iterator entries(folder, error);
+  if (error) return;
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (const auto& entry : entries) {
+    if (!is_pending_name_of(entry.path().filename(), destination)) continue;
+    if (!entry.is_regular_file(error) || entry.is_symlink(error)) continue;
+    const auto written = entry.last_write_time(error);
+    if (error || now - written < QUIET_BEFORE_REMOVAL) continue;
+    remove_unless_held(entry.path());
+  }
+}
 
 PendingFile::PendingFile(PendingFile&& other) noexcept
     : handle(std::exchange(other.handle, -1)),

@@ -1,10 +1,10 @@
 // Pending files on POSIX: written beside the destination, synced, then renamed over it.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <fmt/format.h>
 #include <random>
 #include <utility>
 
@@ -15,10 +15,6 @@ namespace orvane {
 namespace {
 
 constexpr int ATTEMPTS = 16;
-
-std::filesystem::path hidden_name_beside(const std::filesystem::path& destination, std::uint32_t tag) {
-  return destination.parent_path() / fmt::format(".{}.{:08x}.part", destination.filename().string(), tag);
-}
 
 // Makes the written bytes survive a power cut before anything points at them.
 std::expected<void, std::string> sync_to_disk(int descriptor) {
@@ -46,14 +42,23 @@ void close_and_remove(PendingFile& file) {
   file.path.clear();
 }
 
+void remove_unless_held(const std::filesystem::path& file) {
+  const int descriptor = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor < 0) return;
+  if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) ::unlink(file.c_str());
+  ::close(descriptor);
+}
+
 std::expected<PendingFile, std::string> create_pending_file(const std::filesystem::path& destination) {
   std::random_device random;
   int error = 0;
   for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
-    const std::filesystem::path candidate = hidden_name_beside(destination, random());
+    const std::filesystem::path candidate = pending_name(destination, random());
     // 0666 before the umask: the file ends up with the permissions any new file of the user gets.
     const int descriptor = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor >= 0) {
+      // Held for as long as it is written, so that no other program takes it for abandoned.
+      static_cast<void>(::flock(descriptor, LOCK_EX | LOCK_NB));
       PendingFile file;
       file.handle = descriptor;
       file.path = candidate;

@@ -2,7 +2,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <fmt/format.h>
 #include <random>
 #include <utility>
 
@@ -20,13 +19,6 @@ HANDLE as_handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle)
 // The system's description of the error, as "<text> (os error N)".
 std::string error_text(DWORD code) { return os_error_text(static_cast<int>(code)); }
 
-std::filesystem::path name_beside(const std::filesystem::path& destination, std::uint32_t tag) {
-  std::filesystem::path name = L".";
-  name += destination.filename();
-  name += fmt::format(".{:08x}.part", tag);  // ASCII only, so any code page reads it alike
-  return destination.parent_path() / name;
-}
-
 }  // namespace
 
 void close_and_remove(PendingFile& file) {
@@ -36,11 +28,14 @@ void close_and_remove(PendingFile& file) {
   file.path.clear();
 }
 
+// A pending file is opened without sharing, so the system refuses to delete it while it is written.
+void remove_unless_held(const std::filesystem::path& file) { DeleteFileW(file.c_str()); }
+
 std::expected<PendingFile, std::string> create_pending_file(const std::filesystem::path& destination) {
   std::random_device random;
   DWORD error = ERROR_SUCCESS;
   for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
-    const std::filesystem::path candidate = name_beside(destination, random());
+    const std::filesystem::path candidate = pending_name(destination, random());
     // No sharing while it is written; CREATE_NEW never opens somebody else's file.
     const HANDLE handle = CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);

@@ -39,6 +39,8 @@ bool open_file(Receiver& receiver) {
   std::error_code ignored;
   if (receiver.destination.has_parent_path())
     std::filesystem::create_directories(receiver.destination.parent_path(), ignored);
+  // A download killed halfway left its hidden piece here; it would stay unseen for good.
+  remove_abandoned_pieces(receiver.destination);
   auto created = create_pending_file(receiver.destination);
   if (!created) {
     receiver.error = std::move(created.error());

@@ -8,6 +8,7 @@
 
 #include "support/fake_services.hpp"
 #include "support/http_loopback.hpp"
+#include "platform/files.hpp"
 #include "support/temp_dir.hpp"
 #include "update/download.hpp"
 
@@ -57,6 +58,10 @@ TEST_F(DownloadTest, SeveralMebibytesArriveByteForByteAndReplaceTheOldArchive) {
   });
   server.start();
   testing::write_file(destination, "older release");
+  // What a download killed an hour ago left behind goes as well.
+  const auto abandoned = pending_name(destination, 0x0badf00d);
+  testing::write_file(abandoned, "la moitié d'une archive");
+  std::filesystem::last_write_time(abandoned, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
 
   ASSERT_TRUE(download(world, url(), destination));
   EXPECT_TRUE(testing::read_file(destination) == archive);
