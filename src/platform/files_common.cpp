@@ -18,12 +18,17 @@ constexpr std::size_t TAG_DIGITS = 8;
 // cannot hold its file.
 constexpr auto QUIET_BEFORE_REMOVAL = std::chrono::minutes(10);
 
-// Compared in the system's own characters, so that no name has to be converted.
-bool is_pending_name_of(const std::filesystem::path& name, const std::filesystem::path& destination) {
-  const auto& text = name.native();
+// What every pending name for `destination` starts with: a dot, its name and a dot.
+std::filesystem::path pending_prefix(const std::filesystem::path& destination) {
   std::filesystem::path prefix = ".";
   prefix += destination.filename();
   prefix += ".";
+  return prefix;
+}
+
+// Compared in the system's own characters, so that no name has to be converted.
+bool has_pending_form(const std::filesystem::path& name, const std::filesystem::path& prefix) {
+  const auto& text = name.native();
   const auto& start = prefix.native();
   if (text.size() != start.size() + TAG_DIGITS + PENDING_SUFFIX.size() || !text.starts_with(start)) return false;
   const auto tag = text.substr(start.size(), TAG_DIGITS);
@@ -36,9 +41,8 @@ bool is_pending_name_of(const std::filesystem::path& name, const std::filesystem
 }  // namespace
 
 std::filesystem::path pending_name(const std::filesystem::path& destination, std::uint32_t tag) {
-  std::filesystem::path name = ".";
-  name += destination.filename();
-  name += fmt::format(".{:0{}x}{}", tag, TAG_DIGITS, PENDING_SUFFIX);  // ASCII, read alike by any code page
+  std::filesystem::path name = pending_prefix(destination);
+  name += fmt::format("{:0{}x}{}", tag, TAG_DIGITS, PENDING_SUFFIX);  // ASCII, read alike by any code page
   return destination.parent_path() / name;
 }
 
@@ -47,9 +51,10 @@ void remove_abandoned_pieces(const std::filesystem::path& destination) {
   const std::filesystem::path folder = destination.has_parent_path() ? destination.parent_path() : ".";
   std::filesystem::directory_iterator entries(folder, error);
   if (error) return;
+  const std::filesystem::path prefix = pending_prefix(destination);
   const auto now = std::filesystem::file_time_type::clock::now();
   for (const auto& entry : entries) {
-    if (!is_pending_name_of(entry.path().filename(), destination)) continue;
+    if (!has_pending_form(entry.path().filename(), prefix)) continue;
     if (!entry.is_regular_file(error) || entry.is_symlink(error)) continue;
     const auto written = entry.last_write_time(error);
     if (error || now - written < QUIET_BEFORE_REMOVAL) continue;

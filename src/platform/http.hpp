@@ -33,6 +33,9 @@ struct HttpRequest {
   std::function<bool()> cancelled{};
 };
 
+// A 2xx status: the server did what was asked.
+inline bool is_success_status(long status) { return status >= 200 && status <= 299; }
+
 // No HTTP response at all.
 struct TransportFailure {
   bool is_connection_failure = false;  // name resolution, TCP connection or TLS set-up failed

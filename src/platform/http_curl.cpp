@@ -18,8 +18,6 @@ struct Transfer {
   bool sink_refused = false;
 };
 
-bool is_success(long status) { return status >= 200 && status <= 299; }
-
 // libcurl answers a 3xx it was following with the status of that redirect even when the next
 // hop could not be reached: such a status is no answer to the request.
 bool is_followed_redirect(long status) {
@@ -32,7 +30,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   if (transfer->request->body_sink) {
     long status = 0;
     curl_easy_getinfo(transfer->curl, CURLINFO_RESPONSE_CODE, &status);
-    if (!is_success(status)) return bytes;
+    if (!is_success_status(status)) return bytes;
     if (!transfer->request->body_sink(std::string_view(data, bytes))) {
       transfer->sink_refused = true;
       return CURL_WRITEFUNC_ERROR;

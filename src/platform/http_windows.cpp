@@ -212,7 +212,7 @@ HttpResult perform_http(const HttpRequest& request) {
     received += count;
     const std::string_view piece(chunk.data(), count);
     if (request.body_sink) {
-      if (status >= 200 && status <= 299 && !request.body_sink(piece)) {
+      if (is_success_status(static_cast<long>(status)) && !request.body_sink(piece)) {
         response.body_failure = "écriture du contenu refusée";
         return response;
       }

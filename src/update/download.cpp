@@ -60,8 +60,6 @@ bool receive(Receiver& receiver, std::string_view piece) {
   return true;
 }
 
-bool is_success(long status) { return status >= 200 && status <= 299; }
-
 }  // namespace
 
 bool is_update_request(std::string_view text) {
@@ -95,7 +93,7 @@ asio::awaitable<std::expected<void, std::string>> download_update(const Services
 
   // Returning drops the pending file, which removes it: only a commit keeps anything.
   if (!result) co_return std::unexpected(result.error().diagnostic);
-  if (!is_success(result->status))
+  if (!is_success_status(result->status))
     co_return std::unexpected("Téléchargement impossible (HTTP " + status_text(result->status) + ").");
   if (receiver.error) co_return std::unexpected(*receiver.error);
   if (result->body_failure) co_return std::unexpected(*result->body_failure);

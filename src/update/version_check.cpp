@@ -8,8 +8,6 @@ namespace {
 
 constexpr std::chrono::seconds CHECK_REQUEST_LIMIT{5};
 
-bool is_success(long status) { return status >= 200 && status <= 299; }
-
 }  // namespace
 
 std::string server_address(std::string_view server, std::string_view path) {
@@ -22,7 +20,7 @@ std::string server_address(std::string_view server, std::string_view path) {
 asio::awaitable<std::expected<bool, TransportFailure>> url_exists(const HttpClient& client, std::string url) {
   HttpRequest head{.method = HttpMethod::head, .url = url, .total_timeout = client.request_limit};
   const HttpResult headed = co_await client.exchange(std::move(head));
-  if (headed) co_return is_success(headed->status);
+  if (headed) co_return is_success_status(headed->status);
 
   // Some servers refuse HEAD by closing the connection; a one-byte range still costs almost nothing.
   HttpRequest get{.method = HttpMethod::get,
@@ -31,7 +29,7 @@ asio::awaitable<std::expected<bool, TransportFailure>> url_exists(const HttpClie
                   .total_timeout = client.request_limit};
   const HttpResult got = co_await client.exchange(std::move(get));
   if (!got) co_return std::unexpected(got.error());
-  co_return is_success(got->status);
+  co_return is_success_status(got->status);
 }
 
 asio::awaitable<std::string> check_version(const HttpClient& client, std::string server) {

@@ -84,7 +84,7 @@ asio::awaitable<HttpResult> fetch_weather_response(Services& services, std::stri
                       .max_redirects = 10,
                       .body_sink = {}};
   HttpResult result = co_await services.http(std::move(request));
-  if (result && result->timed_out && result->body_failure && result->status >= 200 && result->status <= 299)
+  if (result && result->timed_out && result->body_failure && is_success_status(result->status))
     co_return std::unexpected(TransportFailure{.is_connection_failure = false, .diagnostic = *result->body_failure});
   co_return result;
 }
