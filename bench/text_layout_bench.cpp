@@ -2,9 +2,9 @@
 // work of an about question: the two patterns, the line breaks and the widths of the about text.
 #include <benchmark/benchmark.h>
 
-#include "platform/text_layout.hpp"
-#include "platform/text_layout_builtin.hpp"
-#include "session/phrases.hpp"
+#include "tools/about.hpp"
+#include "unicode/builtin/text_layout_builtin.hpp"
+#include "unicode/text_layout.hpp"
 
 namespace {
 

@@ -2,10 +2,9 @@
 // compiled on each call when no phrase matches), wrapping the about text, and a calculation.
 #include <benchmark/benchmark.h>
 
-#include "platform/text_wrap.hpp"
-#include "session/phrases.hpp"
 #include "tools/about.hpp"
 #include "tools/calculator.hpp"
+#include "unicode/text_wrap.hpp"
 
 namespace {
 

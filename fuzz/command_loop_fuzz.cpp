@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "session/command_loop.hpp"
+#include "app/command_loop.hpp"
 #include "support/fake_services.hpp"
 
 namespace {

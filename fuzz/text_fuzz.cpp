@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text.hpp"
-#include "platform/text_layout.hpp"
-#include "platform/text_wrap.hpp"
 #include "session/phrases.hpp"
 #include "tools/about.hpp"
+#include "unicode/text.hpp"
+#include "unicode/text_layout.hpp"
+#include "unicode/text_wrap.hpp"
 #include "update/download.hpp"
 #include "weather/city_extraction.hpp"
 #include "weather/request_recognition.hpp"

@@ -1,4 +1,4 @@
-// Writes src/platform/unicode_tables.inc: the Unicode properties that line breaking, grapheme
+// Writes src/unicode/builtin/unicode_tables.inc: the Unicode properties that line breaking, grapheme
 // clusters, display widths and the code point checks need, read from this machine's ICU, for
 // the builds that have no ICU. Run through scripts/generate-unicode-tables.sh.
 #include <unicode/uchar.h>

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "platform/folders.hpp"
-#include "platform/text.hpp"
+#include "unicode/text.hpp"
 
 namespace orvane {
 namespace {

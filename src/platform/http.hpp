@@ -55,9 +55,4 @@ using HttpResult = std::expected<HttpResponse, TransportFailure>;
 
 HttpResult perform_http(const HttpRequest& request);
 
-// "404 Not Found"; "599 <unknown status code>" for codes without a registered phrase.
-std::string status_text(long status);
-// The address with the value of every `appid` query parameter removed.
-std::string redact_url(std::string_view url);
-
 }  // namespace orvane

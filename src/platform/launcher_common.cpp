@@ -1,7 +1,7 @@
 // The executable name test, the same on every system.
 #include "platform/launcher.hpp"
 
-#include "platform/text.hpp"
+#include "unicode/text.hpp"
 
 namespace orvane {
 namespace {

@@ -26,6 +26,4 @@ std::expected<std::optional<int>, std::string> poll_process(const StartedProcess
 // Stops tracking the process; it runs on and is cleaned up when it ends.
 void release_process(const StartedProcess& process);
 
-std::string os_error_text(int code);  // "No such file or directory (os error 2)"
-
 }  // namespace orvane

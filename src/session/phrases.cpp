@@ -1,7 +1,7 @@
 // The assistant's fixed phrases and how one is picked.
 #include "session/phrases.hpp"
 
-#include "platform/text.hpp"
+#include "unicode/text.hpp"
 
 namespace orvane {
 
@@ -84,12 +84,6 @@ const std::array<std::string_view, 15> JOKE_ANSWERS{{
     "Plus petit que le pixel d’un écran cassé.",
     "Une rumeur urbaine, mais sans preuves.",
 }};
-
-const std::string_view ABOUT_TEXT =
-    "\nOrvane est né d'une idée simple, un soir d'hiver, dans une petite chambre d'étudiant : avoir sous la main un compagnon de terminal qui parle français, qui répond vite et qui ne demande rien en échange. Le nom lui est venu plus tard, au détour d'une promenade au bord de l'océan, quand le vent soufflait assez fort pour emporter les mauvaises idées.\n\n"
-    "Son créateur, passionné d'informatique depuis l'enfance, a d'abord écrit quelques lignes pour connaître la météo sans ouvrir de navigateur. Puis il a ajouté l'heure, un petit calcul, le lancement de ses applications préférées, et l'assistant a grandi commande après commande, au rythme des idées et des nuits blanches.\n\n"
-    "Aujourd'hui, Orvane est une petite marque indépendante qui réunit plusieurs projets : un gestionnaire de mots de passe, un VPN respectueux de la vie privée, un serveur de jeu d'aventure et une application de cuisine. Tous partagent la même philosophie : des outils simples, utiles et construits avec soin.\n\n"
-    "L'assistant continue d'évoluer grâce à vos retours. Chaque mise à jour apporte son lot d'améliorations, et la suite de l'histoire s'écrit avec vous. Merci de faire partie de l'aventure !";
 
 std::string_view time_greeting(int hour) { return hour >= 6 && hour <= 17 ? "Bonjour" : "Bonsoir"; }
 

@@ -14,7 +14,6 @@ extern const std::array<std::string_view, 36> GREETING_PROMPTS;
 extern const std::array<std::string_view, 15> FAREWELLS;
 extern const std::array<std::string_view, 2> JOKE_TRIGGERS;
 extern const std::array<std::string_view, 15> JOKE_ANSWERS;
-extern const std::string_view ABOUT_TEXT;
 
 // "Bonjour" from 6:00 to 17:59, "Bonsoir" otherwise.
 std::string_view time_greeting(int hour);

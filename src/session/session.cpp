@@ -1,7 +1,7 @@
 // The sparkle mark and the reply frame shared by most answers.
 #include "session/session.hpp"
 
-#include "platform/text.hpp"
+#include "unicode/text.hpp"
 
 namespace orvane {
 

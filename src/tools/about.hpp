@@ -12,6 +12,8 @@
 
 namespace orvane {
 
+// The story of the assistant and its maker, as one text of paragraphs.
+extern const std::string_view ABOUT_TEXT;
 extern const std::array<std::string_view, 22> ABOUT_PHRASES;
 
 // Whether the text asks about the subject: both are normalized (no accents, lower case, single

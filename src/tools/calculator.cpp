@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/text.hpp"
+#include "unicode/text.hpp"
 
 namespace orvane {
 namespace {

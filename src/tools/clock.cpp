@@ -5,7 +5,7 @@
 
 #include <ostream>
 
-#include "platform/text.hpp"
+#include "unicode/text.hpp"
 
 namespace orvane {
 namespace {

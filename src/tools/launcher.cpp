@@ -7,10 +7,10 @@
 #include <chrono>
 #include <ostream>
 
-#include "platform/code_points.hpp"
 #include "platform/interruption.hpp"
 #include "platform/launcher.hpp"
-#include "platform/text.hpp"
+#include "unicode/code_points.hpp"
+#include "unicode/text.hpp"
 
 namespace orvane {
 namespace {

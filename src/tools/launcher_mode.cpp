@@ -6,8 +6,9 @@
 #include <charconv>
 #include <ostream>
 
-#include "platform/text.hpp"
 #include "tools/web_search.hpp"
+#include "unicode/text.hpp"
+#include "build_settings.hpp"
 
 namespace orvane {
 namespace {

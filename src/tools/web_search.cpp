@@ -1,8 +1,8 @@
 // The web search offer for lines nothing else understood.
 #include "tools/web_search.hpp"
 
-#include "platform/text.hpp"
-#include "platform/url.hpp"
+#include "net/url.hpp"
+#include "unicode/text.hpp"
 #include <ostream>
 
 #include "session/speak.hpp"

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "net/http_texts.hpp"
 #include "platform/files.hpp"
 #include "platform/http.hpp"
 #include "session/speak.hpp"

@@ -12,19 +12,19 @@
 #include "platform/http.hpp"
 #include "session/background_task.hpp"
 #include "session/services.hpp"
+#include "build_settings.hpp"
 
 namespace orvane {
 
 inline constexpr std::string_view VERSION_UP_TO_DATE = "Version à jour";
 inline constexpr std::string_view UPDATE_AVAILABLE = "Mise à jour dispo, tapez '?'";
 
-// The archive of this very version ("1.0.6", as in the rights notice's tag; both change
-// together at each release): still at its first place while it is the latest one, moved to the
+// The archive of this very version (as in the rights notice's tag): still at its first place while it is the latest one, moved to the
 // second once a newer release is out.
 inline constexpr std::string_view CURRENT_VERSION_PATH =
-    "/site/assistantorvane/ressources/AssistantOrvaneWindows_v1.0.6.zip";
+    "/site/assistantorvane/ressources/AssistantOrvaneWindows_v" ORVANE_VERSION ".zip";
 inline constexpr std::string_view SUPERSEDED_VERSION_PATH =
-    "/site/assistantorvane/ressources/version/linux/AssistantOrvaneWindows_v1.0.6.zip";
+    "/site/assistantorvane/ressources/version/linux/AssistantOrvaneWindows_v" ORVANE_VERSION ".zip";
 
 // The server's base address and a path, without doubling the slash between them.
 std::string server_address(std::string_view server, std::string_view path);

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/text.hpp"
+#include "unicode/text.hpp"
 
 namespace orvane {
 namespace {

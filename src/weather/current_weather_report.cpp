@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "net/http_texts.hpp"
 #include "session/speak.hpp"
 #include "weather/description_translation.hpp"
 #include "weather/weather_numbers.hpp"

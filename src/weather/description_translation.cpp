@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "platform/text.hpp"
+#include "unicode/text.hpp"
 
 namespace orvane {
 namespace {

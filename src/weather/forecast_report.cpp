@@ -5,6 +5,7 @@
 #include <ostream>
 #include <vector>
 
+#include "net/http_texts.hpp"
 #include "weather/current_weather_report.hpp"
 #include "weather/description_translation.hpp"
 #include "weather/weather_client.hpp"

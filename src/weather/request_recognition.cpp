@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "platform/text.hpp"
+#include "unicode/text.hpp"
 
 namespace orvane {
 namespace {

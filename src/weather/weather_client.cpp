@@ -3,8 +3,9 @@
 
 #include <fmt/format.h>
 
-#include "platform/text.hpp"
-#include "platform/url.hpp"
+#include "net/http_texts.hpp"
+#include "net/url.hpp"
+#include "unicode/text.hpp"
 
 namespace orvane {
 namespace {

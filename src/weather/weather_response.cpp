@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/text.hpp"
+#include "unicode/text.hpp"
 
 namespace orvane {
 namespace {

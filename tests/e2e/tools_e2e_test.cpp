@@ -8,6 +8,7 @@
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 #include "tools/help_page.hpp"
+#include "build_settings.hpp"
 
 namespace orvane {
 namespace {

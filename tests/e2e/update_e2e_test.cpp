@@ -9,6 +9,7 @@
 #include "support/temp_dir.hpp"
 #include "update/download.hpp"
 #include "update/version_check.hpp"
+#include "build_settings.hpp"
 
 namespace orvane {
 namespace {
@@ -17,7 +18,7 @@ using testing::LoopbackServer;
 using testing::ProgramSetup;
 using testing::TempDir;
 
-constexpr std::string_view RIGHTS_LINE = "Assistant Orvane, tous droits réservés à son créateur (v_l_1.0.6). ";
+constexpr std::string_view RIGHTS_LINE = "Assistant Orvane, tous droits réservés à son créateur (v_l_" ORVANE_VERSION "). ";
 
 // A download server that knows some paths and answers 404 for the rest.
 void serve(LoopbackServer& server, std::map<std::string, std::string> files) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/utf16_windows.hpp"
+#include "unicode/windows/utf16_windows.hpp"
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) return 2;

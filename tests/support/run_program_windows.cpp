@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/command_line_windows.hpp"
-#include "platform/utf16_windows.hpp"
+#include "platform/windows/command_line_windows.hpp"
+#include "unicode/windows/utf16_windows.hpp"
 
 namespace orvane::testing {
 namespace {

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "support/loopback_server.hpp"
+#include "build_settings.hpp"
 
 namespace orvane {
 namespace {
@@ -39,7 +40,7 @@ TEST(Http, GetSendsTheExtraHeaderAndReturnsStatusAndBody) {
   const std::string head = server.heads().at(0);
   EXPECT_TRUE(head.starts_with("GET /data/2.5/weather?q=pau&units=metric HTTP/1.1\r\n")) << head;
   EXPECT_NE(head.find("\r\nRange: bytes=0-9\r\n"), std::string::npos) << head;
-  EXPECT_NE(head.find("\r\nUser-Agent: orvane/1.0.6\r\n"), std::string::npos) << head;
+  EXPECT_NE(head.find("\r\nUser-Agent: orvane/" ORVANE_VERSION "\r\n"), std::string::npos) << head;
 }
 
 TEST(Http, HeadAsksForNoBody) {

@@ -1,5 +1,6 @@
 // Starting programs on Windows: the command line that carries each argument intact, exit codes
 // read by polling, and the system's error text.
+#include "platform/os_error.hpp"
 #include "platform/process.hpp"
 
 #include <windows.h>
@@ -10,7 +11,7 @@
 #include <regex>
 #include <thread>
 
-#include "platform/command_line_windows.hpp"
+#include "platform/windows/command_line_windows.hpp"
 #include "support/temp_dir.hpp"
 
 namespace orvane {

@@ -9,10 +9,10 @@
 #include "platform/environment.hpp"
 #include "platform/folders.hpp"
 #include "platform/speech.hpp"
-#include "platform/text.hpp"
 #include "session/speak.hpp"
 #include "support/fake_services.hpp"
 #include "support/temp_dir.hpp"
+#include "unicode/text.hpp"
 
 namespace orvane {
 namespace {

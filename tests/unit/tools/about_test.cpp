@@ -3,12 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text.hpp"
-#include "platform/text_layout.hpp"
-#include "platform/text_wrap.hpp"
-#include "session/command_loop.hpp"
-#include "session/phrases.hpp"
+#include "app/command_loop.hpp"
 #include "support/fake_services.hpp"
+#include "unicode/text.hpp"
+#include "unicode/text_layout.hpp"
+#include "unicode/text_wrap.hpp"
 
 namespace orvane {
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "session/command_loop.hpp"
+#include "app/command_loop.hpp"
 #include "support/fake_services.hpp"
 
 namespace orvane {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "session/command_loop.hpp"
+#include "app/command_loop.hpp"
 #include "support/fake_services.hpp"
 
 namespace orvane {

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "session/command_loop.hpp"
+#include "app/command_loop.hpp"
 #include "support/help_page_fixture.hpp"
 
 namespace orvane {

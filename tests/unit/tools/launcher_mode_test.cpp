@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "session/command_loop.hpp"
+#include "app/command_loop.hpp"
 #include "support/fake_services.hpp"
+#include "build_settings.hpp"
 
 namespace orvane {
 namespace {

@@ -6,9 +6,10 @@
 
 #include <filesystem>
 
+#include "app/command_loop.hpp"
 #include "platform/launcher.hpp"
+#include "platform/os_error.hpp"
 #include "platform/process.hpp"
-#include "session/command_loop.hpp"
 #include "support/fake_services.hpp"
 
 namespace orvane {

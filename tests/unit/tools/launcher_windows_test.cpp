@@ -10,6 +10,7 @@
 
 #include "platform/folders.hpp"
 #include "platform/launcher.hpp"
+#include "platform/os_error.hpp"
 #include "platform/process.hpp"
 #include "support/fake_services.hpp"
 #include "support/temp_dir.hpp"

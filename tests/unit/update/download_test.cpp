@@ -6,9 +6,9 @@
 #include <random>
 #include <set>
 
+#include "platform/files.hpp"
 #include "support/fake_services.hpp"
 #include "support/http_loopback.hpp"
-#include "platform/files.hpp"
 #include "support/temp_dir.hpp"
 #include "update/download.hpp"
 

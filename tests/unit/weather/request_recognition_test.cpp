@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text.hpp"
+#include "unicode/text.hpp"
 
 namespace orvane {
 namespace {

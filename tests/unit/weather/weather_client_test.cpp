@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "net/http_texts.hpp"
 #include "support/fake_services.hpp"
 #include "support/http_loopback.hpp"
 #include "support/temp_dir.hpp"

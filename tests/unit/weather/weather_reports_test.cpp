@@ -1,7 +1,7 @@
 // The three reports against a loopback service, byte for byte.
 #include <gtest/gtest.h>
 
-#include "session/command_loop.hpp"
+#include "app/command_loop.hpp"
 #include "support/fake_services.hpp"
 #include "support/weather_server.hpp"
 #include "weather/current_weather_report.hpp"

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Checks that the project's own includes point down the layers and never up:
+#   app → features (weather, tools, update) → session, config → platform → net, unicode.
+# Prints every include that breaks the rule and fails when there is one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# What each folder of src/ may include besides itself.
+declare -A allowed=(
+  [app]="weather tools update session config platform net unicode build_settings.hpp"
+  [weather]="session config platform net unicode build_settings.hpp"
+  [tools]="session config platform net unicode build_settings.hpp"
+  [update]="session config platform net unicode build_settings.hpp"
+  [session]="platform net unicode build_settings.hpp"
+  [config]="platform net unicode build_settings.hpp"
+  [platform]="net unicode build_settings.hpp"
+  [net]="unicode build_settings.hpp"
+  [unicode]=""
+)
+
+status=0
+while IFS= read -r file; do
+  layer=${file#src/}
+  layer=${layer%%/*}
+  [ "$layer" = "main.cpp" ] && continue
+  if [ -z "${allowed[$layer]+set}" ]; then
+    echo "$file: folder src/$layer is not in the layer list of $0"
+    status=1
+    continue
+  fi
+  while IFS= read -r line; do
+    target=${line#*\"}
+    target=${target%%\"*}
+    top=${target%%/*}
+    [ "$top" = "$layer" ] && continue
+    ok=0
+    for permitted in ${allowed[$layer]}; do
+      [ "$top" = "$permitted" ] && ok=1
+    done
+    if [ $ok -eq 0 ]; then
+      echo "$file: includes \"$target\" ($layer may not depend on $top)"
+      status=1
+    fi
+  done < <(grep -E '^\s*#\s*include\s+"' "$file" || true)
+done < <(find src -type f \( -name '*.cpp' -o -name '*.hpp' -o -name '*.inc' \) | sort)
+
+if [ $status -eq 0 ]; then
+  echo "Includes point down the layers."
+fi
+exit $status

@@ -1,0 +1,124 @@
+// The command loop: one line, the first check that holds, one feature.
+#include "app/command_loop.hpp"
+
+#include <array>
+#include <chrono>
+#include <ostream>
+
+#include "platform/interruption.hpp"
+#include "session/phrases.hpp"
+#include "session/speak.hpp"
+#include "tools/about.hpp"
+#include "tools/calculator.hpp"
+#include "tools/clock.hpp"
+#include "tools/help_page.hpp"
+#include "tools/launcher.hpp"
+#include "tools/launcher_mode.hpp"
+#include "tools/web_search.hpp"
+#include "unicode/text.hpp"
+#include "update/download.hpp"
+#include "weather/weather_commands.hpp"
+
+namespace orvane {
+namespace {
+
+using TurnResult = std::expected<Turn, Failure>;
+
+constexpr Rgb GREEN{0, 255, 0};
+constexpr Rgb YELLOW{255, 255, 0};
+constexpr Rgb SOFT_RED{255, 85, 85};
+
+// --- quit -------------------------------------------------------------------------------------
+
+bool is_quit(const Session& session) { return session.lowered_line == "quitter" || session.lowered_line == "exit"; }
+
+asio::awaitable<TurnResult> quit(Session& session) {
+  const std::string_view farewell = choose(session.services, session.farewells);
+  session.services.out << paint(session.services.colour, GREEN,
+                                "\n " + std::string(farewell) + " " + session.user_name + ".")
+                       << '\n';
+  set_speaking_rate(session, 1.25);
+  speak(session, farewell);
+  session.services.out.flush();
+  // Ctrl+C during the farewell only shortens it: the user asked to leave.
+  try {
+    co_await session.services.wait(std::chrono::seconds(6));
+  } catch (const Interrupted&) {
+  }
+  co_return Turn::quit;
+}
+
+// --- joke -------------------------------------------------------------------------------------
+
+// The only check made on the line as typed, so the trigger is case-sensitive.
+bool is_joke(const Session& session) { return is_joke_request(session.line); }
+
+asio::awaitable<TurnResult> joke(Session& session) {
+  const std::string_view answer = choose(session.services, session.joke_answers);
+  show_reply(session, Style{.rgb = YELLOW}, reply_frame(session, " " + std::string(answer)));
+  speak(session, answer);
+  co_return Turn::next;
+}
+
+// --- interruption ----------------------------------------------------------------------------
+
+void show_interruption(Services& services) {
+  services.out << "\n " << paint(services.colour, SOFT_RED, "Interrompu.") << '\n';
+}
+
+// --- fallback ---------------------------------------------------------------------------------
+
+bool always(const Session&) { return true; }
+
+struct Check {
+  bool (*holds)(const Session&);
+  asio::awaitable<TurnResult> (*run)(Session&);
+};
+
+// Tried in this order; the first check that holds runs, and nothing after it.
+constexpr std::array CHECKS{
+    Check{is_quit, quit},
+    Check{is_about_request, answer_about},
+    Check{is_launcher_mode_request, run_launcher_mode},
+    Check{holds_update_request, update_turn},
+    Check{is_forecast_command, run_forecast_command},
+    Check{is_current_weather_command, run_current_weather_command},
+    Check{is_time_request, tell_time},
+    Check{is_launch_request, launch_then_pause},
+    Check{is_joke, joke},
+    Check{is_help_request, show_help},
+    Check{is_calculation_request, show_calculation},
+    Check{always, web_search_offer},
+};
+
+}  // namespace
+
+std::string command_prompt(const Session& session) {
+  return "\n " + paint(session.services.colour, Style{.basic = BasicColour::blue, .bold = true}, session.user_name + ": ");
+}
+
+asio::awaitable<std::expected<Turn, Failure>> run_command_loop(Session& session) {
+  while (true) {
+    const ReadLineResult read = session.services.read_line(command_prompt(session));
+    if (!read) co_return std::unexpected(Failure{"Erreur de lecture: " + read.error()});
+    if (!read->has_value()) co_return Turn::end_of_input;
+
+    session.line = trim_white_space(**read);
+    session.lowered_line = to_lower(session.line);
+
+    for (const Check& check : CHECKS) {
+      if (!check.holds(session)) continue;
+      bool interrupted = false;
+      try {
+        const TurnResult result = co_await check.run(session);
+        if (!result || *result != Turn::next) co_return result;
+      } catch (const Interrupted&) {
+        interrupted = true;
+      }
+      if (interrupted) show_interruption(session.services);
+      break;
+    }
+  }
+}
+
+}  // namespace orvane

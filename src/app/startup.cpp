@@ -1,0 +1,132 @@
+// Startup: configuration, logo, greeting, then the command loop.
+#include "app/startup.hpp"
+
+#include <chrono>
+#include <ostream>
+
+#include "app/command_loop.hpp"
+#include "config/config.hpp"
+#include "session/phrases.hpp"
+#include "session/speak.hpp"
+#include "update/version_check.hpp"
+#include "weather/current_weather_report.hpp"
+#include "build_settings.hpp"
+
+namespace orvane {
+namespace {
+
+constexpr Rgb GREEN{0, 255, 0};
+
+constexpr std::string_view LOGO =
+    "\n"
+    "     ██████╗ ██╗███████╗██╗███████╗██╗   ██╗\n"
+    "     ██╔══██╗██║╚══███╔╝██║╚══███╔╝██║   ██║\n"
+    "     ██║  ██║██║  ███╔╝ ██║  ███╔╝ ██║   ██║\n"
+    "     ██║  ██║██║ ███╔╝  ██║ ███╔╝  ██║   ██║\n"
+    "     ██████╔╝██║███████╗██║███████╗╚██████╔╝\n"
+    "     ╚═════╝ ╚═╝╚══════╝╚═╝╚══════╝ ╚═════╝ \n"
+    "            Bienvenue dans l'assistant Orvane\n"
+    "    ";
+
+constexpr std::string_view LOADING_TEXT = "Chargement de l'assistant Orvane";
+constexpr std::string_view RIGHTS_NOTICE = "Assistant Orvane, tous droits réservés à son créateur (v_l_" ORVANE_VERSION ").";
+constexpr std::string_view PLACEHOLDER_KEY = "000000000000000";
+constexpr std::string_view DEFAULT_WEATHER_SERVER = "https://api.openweathermap.org";
+
+// "oui" switches a feature on; an absent key keeps the default.
+bool enabled(const ConfigMap& config, std::string_view key, bool when_absent) {
+  const auto value = config_value(config, key);
+  return value ? *value == "oui" : when_absent;
+}
+
+std::expected<void, Failure> fail(const ConfigError& error) { return std::unexpected(Failure{error.to_text()}); }
+
+}  // namespace
+
+void print_logo(Services& services) {
+  const Rgb colour{static_cast<std::uint8_t>(services.random_below(256)),
+                   static_cast<std::uint8_t>(services.random_below(256)),
+                   static_cast<std::uint8_t>(services.random_below(256))};
+  services.out << paint(services.colour, colour, LOGO) << '\n';
+}
+
+void loading_animation(Services& services) {
+  constexpr std::array<std::string_view, 4> ENDINGS{"", ".", "..", "..."};
+  for (const auto ending : ENDINGS) {
+    services.out << '\r' << LOADING_TEXT << ending << std::flush;
+    services.sleep(std::chrono::milliseconds(1000));
+  }
+  services.out << '\r' << std::string(LOADING_TEXT.size() + 3, ' ') << '\r' << std::flush;
+}
+
+asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services) {
+  Session session{.services = services};
+  std::ostream& out = services.out;
+
+  const auto located = locate_config(services.home_folder());
+  if (!located) co_return fail(located.error());
+  session.config_path = *located;
+  const auto created = ensure_config_file(session.config_path);
+  if (!created) co_return fail(created.error());
+  if (*created) out << "Le fichier assistantorvaneconf.tkt a été créé à : " << session.config_path.string() << '\n';
+
+  session.sparkle = sparkle_mark(services);
+
+  const auto first = read_config(session.config_path);
+  if (!first) co_return fail(first.error());
+  // The version check runs on a worker while the logo and the animation hold this thread.
+  session.update_server = config_value(*first, "serveur_mise_a_jour").value_or(ORVANE_UPDATE_SERVER);
+  auto version_check = start_version_check(services, session.update_server);
+  if (enabled(*first, "afficher_le_logo", true)) print_logo(services);
+  if (enabled(*first, "afficher_simulation_chargement", true)) loading_animation(services);
+  const auto assistant_name = config_value(*first, "nom_de_l_assistant");
+  session.assistant_name = assistant_name && !assistant_name->empty() ? *assistant_name : "Vedidi";
+
+  const auto second = read_config(session.config_path);
+  if (!second) co_return fail(second.error());
+  session.api_key = config_value(*second, "apikey").value_or("");
+  if (session.api_key.empty() || session.api_key == PLACEHOLDER_KEY)
+    services.err << "⚠️  Aucune vraie clé API renseignée. La météo ne sera pas affichée.\n" << std::flush;
+  session.user_name = config_value(*second, "votre_nom").value_or("Utilisateur");
+  session.weather_server = config_value(*second, "serveur_meteo").value_or(std::string(DEFAULT_WEATHER_SERVER));
+
+  // Created even when voice help is off; a voice that cannot be had leaves speech silent.
+  if (auto voice = services.create_voice()) session.voice = std::move(*voice);
+  session.voice_help = enabled(*second, "aide_vocale", false);
+  if (!session.voice_help) out << paint(services.colour, Rgb{255, 0, 0}, " Aide vocale désactivée.") << "\n\n";
+
+  session.version_status = co_await background_result(std::move(version_check));
+  out << paint(services.colour, Rgb{120, 120, 120}, RIGHTS_NOTICE) << ' '
+      << paint(services.colour, Rgb{100, 180, 255}, session.version_status) << '\n';
+
+  set_speaking_rate(session, 1.33);
+
+  session.default_city = config_value(*second, "ville_par_defaut").value_or("Paris");
+  session.greeting_word = time_greeting(services.local_time().hour);
+  out << paint(services.colour, GREEN,
+               " \n " + session.greeting_word + " " + session.user_name + ", bienvenue sur l'assistant Orvane !")
+      << '\n';
+
+  if (enabled(*second, "afficher_la_meteo_au_demarrage", false)) {
+    const std::string announcement = "Affichage automatique de la météo pour la ville : " + session.default_city;
+    out << paint(services.colour, GREEN, "\n " + reply_frame(session, " " + announcement)) << '\n';
+    speak(session, announcement);
+    std::string city = session.default_city;
+    co_await show_current_weather(session, std::move(city));
+  }
+
+  session.greeting_prompts = GREETING_PROMPTS;
+  const std::string_view prompt = choose(services, session.greeting_prompts);
+  out << paint(services.colour, GREEN, "\n " + std::string(prompt) + " ?") << '\n';
+  speak(session, std::string(prompt) + " " + session.user_name);
+
+  session.farewells = FAREWELLS;
+  session.joke_answers = JOKE_ANSWERS;
+  const auto ended = co_await run_command_loop(session);
+  if (!ended) co_return std::unexpected(ended.error());
+  if (*ended == Turn::end_of_input) out << '\n';
+  out.flush();
+  co_return std::expected<void, Failure>{};
+}
+
+}  // namespace orvane

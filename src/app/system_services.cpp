@@ -1,0 +1,143 @@
+// The composition root: the real system behind every service the assistant asks for, with the
+// pauses and worker hand-offs that make them interruptible.
+#include "app/system_services.hpp"
+
+#include <asio/bind_executor.hpp>
+#include <asio/co_spawn.hpp>
+#include <asio/io_context.hpp>
+#include <asio/redirect_error.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/thread_pool.hpp>
+#include <asio/use_awaitable.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include "app/command_loop.hpp"
+#include "platform/browser.hpp"
+#include "platform/console.hpp"
+#include "platform/environment.hpp"
+#include "platform/folders.hpp"
+#include "platform/interruption.hpp"
+#include "platform/launcher.hpp"
+#include "platform/line_editor.hpp"
+#include "platform/speech.hpp"
+#include "session/services.hpp"
+
+namespace {
+
+asio::awaitable<orvane::HttpResult> exchange_on_worker(orvane::HttpRequest request) {
+  co_return orvane::perform_http(request);
+}
+
+// The exchange gives up on Ctrl+C on its worker; only once it has let go of everything the
+// caller lent it (a download's file) does the caller's frame unwind.
+asio::awaitable<orvane::HttpResult> interruptible_exchange(asio::thread_pool& pool, orvane::HttpRequest request) {
+  request.cancelled = orvane::interruption_requested;
+  orvane::HttpResult result = co_await asio::co_spawn(pool, exchange_on_worker(std::move(request)), asio::use_awaitable);
+  orvane::stop_if_interrupted();
+  co_return result;
+}
+
+// Pauses look at Ctrl+C this often.
+constexpr std::chrono::milliseconds INTERRUPTION_CHECK{20};
+
+asio::awaitable<void> interruptible_wait(std::chrono::milliseconds duration) {
+  asio::steady_timer timer(co_await asio::this_coro::executor);
+  const auto end = std::chrono::steady_clock::now() + duration;
+  while (true) {
+    orvane::stop_if_interrupted();
+    const auto left = end - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) co_return;
+    timer.expires_after(std::min<std::chrono::steady_clock::duration>(left, INTERRUPTION_CHECK));
+    co_await timer.async_wait(asio::use_awaitable);
+  }
+}
+
+void interruptible_sleep(std::chrono::milliseconds duration) {
+  const auto end = std::chrono::steady_clock::now() + duration;
+  while (true) {
+    orvane::stop_if_interrupted();
+    const auto left = end - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, INTERRUPTION_CHECK));
+  }
+}
+
+// How the main task learns that a task started on a worker has ended. Touched only on the main
+// task's thread, where the task's completion is delivered, so it needs no lock.
+struct TaskEnd {
+  explicit TaskEnd(asio::io_context::executor_type executor)
+      : timer(executor, asio::steady_timer::time_point::max()) {}
+  asio::steady_timer timer;  // never expires; cancelled when the task ends
+  bool done = false;
+  std::exception_ptr error{};
+};
+
+asio::awaitable<void> wait_for_end(std::shared_ptr<TaskEnd> end) {
+  if (!end->done) {
+    asio::error_code cancelled;
+    co_await end->timer.async_wait(asio::redirect_error(asio::use_awaitable, cancelled));
+  }
+  if (end->error) std::rethrow_exception(end->error);
+}
+
+orvane::StartedTask start_on_worker(asio::thread_pool& pool, asio::io_context::executor_type main_executor,
+                                    std::function<asio::awaitable<void>()> task) {
+  auto end = std::make_shared<TaskEnd>(main_executor);
+  asio::co_spawn(pool, std::move(task), asio::bind_executor(main_executor, [end](std::exception_ptr error) {
+                   end->error = error;
+                   end->done = true;
+                   end->timer.cancel();
+                 }));
+  return orvane::StartedTask{.finished = [end] { return wait_for_end(end); }};
+}
+
+}  // namespace
+
+namespace orvane {
+
+Services system_services(asio::io_context& context, asio::thread_pool& pool, std::mt19937_64& random) {
+  Services services{.out = std::cout, .err = std::cerr};
+  // On a terminal the line editor draws the prompt; otherwise it is written as it stands and
+  // the line read plainly, so piped output stays byte for byte what it always was.
+  if (auto editor = open_line_editor(std::cout, COMMAND_WORDS); editor && catch_interruptions()) {
+    services.read_line = std::move(*editor);
+  } else {
+    services.read_line = [](std::string_view prompt) {
+      std::cout << prompt << std::flush;
+      return read_console_line();
+    };
+  }
+  services.colour = console_wants_colour();
+  services.environment = environment_variable;
+  services.home_folder = system_home_folder;
+  services.downloads_folder = system_downloads_folder;
+  services.local_time = local_time_now;
+  services.random_below = [&random](std::uint64_t bound) {
+    return std::uniform_int_distribution<std::uint64_t>(0, bound - 1)(random);
+  };
+  services.sleep = interruptible_sleep;
+  services.wait = interruptible_wait;
+  // Not a coroutine itself: g++ 12 destroys a capturing lambda that is a temporary inside a
+  // co_await expression twice, so the request travels as a coroutine argument instead.
+  services.http = [&pool](HttpRequest request) { return interruptible_exchange(pool, std::move(request)); };
+  services.create_voice = create_system_voice;
+  services.open_url = open_url_in_system_browser;
+  services.open_file = open_file_with_system;
+  services.start_process = start_process;
+  services.poll_process = poll_process;
+  services.launcher_search_roots = [] { return launcher_search_roots(system_home_folder()); };
+  services.discord_path = launcher_discord_path();
+  services.release_process = release_process;
+  services.start_on_worker = [&pool, main_executor = context.get_executor()](std::function<asio::awaitable<void>()> task) {
+    return start_on_worker(pool, main_executor, std::move(task));
+  };
+  return services;
+}
+
+}  // namespace orvane

@@ -1,0 +1,39 @@
+// Standard input on POSIX.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/console.hpp"
+#include "platform/os_error.hpp"
+#include "unicode/text.hpp"
+
+namespace orvane {
+
+ReadLineResult read_console_line() {
+  char* buffer = nullptr;
+  std::size_t capacity = 0;
+  errno = 0;
+  const ssize_t length = ::getline(&buffer, &capacity, stdin);
+  const std::unique_ptr<char, decltype(&std::free)> owned(buffer, &std::free);
+  if (length < 0) {
+    if (std::ferror(stdin)) {
+      const int code = errno;
+      std::clearerr(stdin);
+      return std::unexpected(os_error_text(code));
+    }
+    return std::optional<std::string>{};
+  }
+  std::string_view line(buffer, static_cast<std::size_t>(length));
+  if (line.ends_with('\n')) line.remove_suffix(1);
+  return std::optional<std::string>{to_valid_utf8(line)};
+}
+
+bool console_wants_colour() {
+  const char* no_colour = std::getenv("NO_COLOR");
+  return no_colour == nullptr || *no_colour == '\0';
+}
+
+void prepare_console() {}
+
+}  // namespace orvane

@@ -1,0 +1,151 @@
+// HTTP exchanges on libcurl: one easy handle per request.
+#include <curl/curl.h>
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <mutex>
+
+#include "net/http_texts.hpp"
+#include "platform/http.hpp"
+#include "build_settings.hpp"
+
+namespace orvane {
+namespace {
+
+struct Transfer {
+  const HttpRequest* request = nullptr;
+  CURL* curl = nullptr;
+  std::string body;
+  bool sink_refused = false;
+};
+
+// libcurl answers a 3xx it was following with the status of that redirect even when the next
+// hop could not be reached: such a status is no answer to the request.
+bool is_followed_redirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  const std::size_t bytes = size * count;
+  if (transfer->request->body_sink) {
+    long status = 0;
+    curl_easy_getinfo(transfer->curl, CURLINFO_RESPONSE_CODE, &status);
+    if (!is_success_status(status)) return bytes;
+    if (!transfer->request->body_sink(std::string_view(data, bytes))) {
+      transfer->sink_refused = true;
+      return CURL_WRITEFUNC_ERROR;
+    }
+    return bytes;
+  }
+  transfer->body.append(data, bytes);
+  return bytes;
+}
+
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* request = static_cast<const HttpRequest*>(user);
+  return request->cancelled() ? 1 : 0;
+}
+
+bool is_connection_failure(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void initialise_once() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct EasyDeleter {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct ListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+}  // namespace
+
+HttpResult perform_http(const HttpRequest& request) {
+  initialise_once();
+  std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
+  if (!handle) return std::unexpected(TransportFailure{false, "impossible de créer le client HTTP"});
+  CURL* curl = handle.get();
+
+  Transfer transfer;
+  transfer.request = &request;
+  transfer.curl = curl;
+  char error_buffer[CURL_ERROR_SIZE] = {};
+  std::unique_ptr<curl_slist, ListDeleter> headers;
+  for (const auto& [name, value] : request.headers) {
+    const std::string line = name + ": " + value;
+    curl_slist* appended = curl_slist_append(headers.get(), line.c_str());
+    if (appended == nullptr) return std::unexpected(TransportFailure{false, "mémoire insuffisante"});
+    static_cast<void>(headers.release());
+    headers.reset(appended);
+  }
+
+  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_buffer);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, request.max_redirects);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, "orvane/" ORVANE_VERSION);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+  if (request.cancelled) {
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &request);
+  }
+  if (request.method == HttpMethod::head) curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+  if (request.connect_timeout.count() > 0)
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connect_timeout.count()));
+  if (request.total_timeout.count() > 0)
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.total_timeout.count()));
+  if (request.low_speed_bytes > 0 && request.low_speed_time.count() > 0) {
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, request.low_speed_bytes);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.low_speed_time.count()));
+  }
+
+  const CURLcode code = curl_easy_perform(curl);
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+
+  if (code == CURLE_OK) return HttpResponse{.status = status, .body = std::move(transfer.body), .body_failure = {}, .timed_out = false};
+
+  const std::string detail = error_buffer[0] != '\0' ? std::string(error_buffer) : std::string(curl_easy_strerror(code));
+  const std::string diagnostic = redact_url(fmt::format("{} ({})", detail, request.url));
+  // A final status that arrived means the exchange broke while the body was on its way.
+  if (status > 0 && code != CURLE_TOO_MANY_REDIRECTS && !is_followed_redirect(status)) {
+    return HttpResponse{.status = status,
+                        .body = std::move(transfer.body),
+                        .body_failure = transfer.sink_refused ? std::string("écriture du contenu refusée") : diagnostic,
+                        .timed_out = code == CURLE_OPERATION_TIMEDOUT};
+  }
+  return std::unexpected(TransportFailure{is_connection_failure(code), diagnostic});
+}
+
+}  // namespace orvane

@@ -1,0 +1,285 @@
+// The terminal line editor on libedit, in its wide-character form so that one key deletes
+// one character whatever its UTF-8 length.
+#include <histedit.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <cwctype>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/interruption.hpp"
+#include "platform/line_editor.hpp"
+#include "platform/os_error.hpp"
+#include "platform/posix/interruption_wake_posix.hpp"
+#include "unicode/text.hpp"
+
+namespace orvane {
+namespace {
+
+constexpr wchar_t INVISIBLE = L'\1';
+constexpr wchar_t REPLACEMENT = 0xFFFD;
+constexpr auto DOUBLE_INTERRUPT = std::chrono::seconds(1);
+
+std::wstring widen(std::string_view text) {
+  std::wstring wide;
+  std::size_t pos = 0;
+  while (pos < text.size()) wide.push_back(static_cast<wchar_t>(next_code_point(text, pos)));
+  return wide;
+}
+
+std::string narrow(std::wstring_view text) {
+  std::string narrow;
+  for (const wchar_t c : text) append_utf8(narrow, static_cast<char32_t>(c));
+  return narrow;
+}
+
+// Escape sequences (ESC [ parameters final) take no room on the screen: the editor is told so
+// by the marker around each of them.
+std::wstring mark_escapes(std::wstring_view prompt) {
+  std::wstring marked;
+  std::size_t i = 0;
+  while (i < prompt.size()) {
+    if (prompt[i] == L'\x1b' && i + 1 < prompt.size() && prompt[i + 1] == L'[') {
+      std::size_t end = i + 2;
+      while (end < prompt.size() && !(prompt[end] >= 0x40 && prompt[end] <= 0x7e)) ++end;
+      end = std::min(end + 1, prompt.size());
+      marked += INVISIBLE;
+      marked.append(prompt.substr(i, end - i));
+      marked += INVISIBLE;
+      i = end;
+    } else {
+      marked += prompt[i++];
+    }
+  }
+  return marked;
+}
+
+// The editor measures and draws characters through the C library, which needs a UTF-8
+// character type: the user's own when it is one, the built-in one otherwise.
+void use_utf8_characters() {
+  const auto is_utf8 = [] {
+    const char* codeset = ::nl_langinfo(CODESET);
+    return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  };
+  if (std::setlocale(LC_CTYPE, "") != nullptr && is_utf8()) return;
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr && is_utf8()) return;
+  std::setlocale(LC_CTYPE, "C.utf8");
+}
+
+bool starts_with_ignoring_case(std::wstring_view text, std::wstring_view start) {
+  if (start.size() > text.size()) return false;
+  for (std::size_t i = 0; i < start.size(); ++i)
+    if (std::towlower(static_cast<wint_t>(text[i])) != std::towlower(static_cast<wint_t>(start[i]))) return false;
+  return true;
+}
+
+struct Editor {
+  std::ostream* out = nullptr;
+  EditLine* line = nullptr;
+  HistoryW* history = nullptr;
+  std::wstring prompt{};
+  std::vector<std::wstring> words{};
+  std::deque<wchar_t> queued{};
+  bool interrupted = false;
+  std::optional<std::chrono::steady_clock::time_point> last_interrupt{};
+
+  Editor() = default;
+  Editor(const Editor&) = delete;
+  Editor& operator=(const Editor&) = delete;
+  ~Editor() {
+    if (line != nullptr) el_end(line);
+    if (history != nullptr) history_wend(history);
+  }
+
+  ReadLineResult read(std::string_view prompt_text);
+};
+
+Editor& editor_of(EditLine* line) {
+  void* data = nullptr;
+  el_wget(line, EL_CLIENTDATA, &data);
+  return *static_cast<Editor*>(data);
+}
+
+wchar_t* prompt_of(EditLine* line) { return editor_of(line).prompt.data(); }
+
+enum class Wait { byte, interrupt, failed };
+
+Wait wait_for_key() {
+  const int wake = interruption_wake_descriptor();
+  while (true) {
+    pollfd descriptors[2] = {{STDIN_FILENO, POLLIN, 0}, {wake, POLLIN, 0}};
+    if (::poll(descriptors, wake >= 0 ? 2 : 1, -1) < 0) {
+      if (errno == EINTR) continue;
+      return Wait::failed;
+    }
+    if (wake >= 0 && (descriptors[1].revents & POLLIN) != 0) return Wait::interrupt;
+    if ((descriptors[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) return Wait::byte;
+  }
+}
+
+// 1 with a byte, 0 at the end of input, -1 on failure.
+int read_byte(unsigned char& byte) {
+  while (true) {
+    const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+    if (got >= 0) return static_cast<int>(got);
+    if (errno != EINTR && errno != EAGAIN) return -1;
+  }
+}
+
+// Hands libedit one character: decodes UTF-8 itself, and turns a Ctrl+C into "go to the end
+// of the line, then Enter", so the editor leaves the line as it does for any finished line and
+// the caller, seeing the mark, throws the text away.
+int get_character(EditLine* line, wchar_t* character) {
+  Editor& editor = editor_of(line);
+  if (editor.queued.empty()) {
+    switch (wait_for_key()) {
+      case Wait::failed: return -1;
+      case Wait::interrupt:
+        clear_interruption();
+        editor.interrupted = true;
+        editor.queued = {L'\x05', L'\n'};
+        break;
+      case Wait::byte: {
+        unsigned char lead = 0;
+        const int got = read_byte(lead);
+        if (got <= 0) return got;
+        const std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
+                                                   : (lead & 0xF8) == 0xF0 ? 4 : 0;
+        std::string bytes(1, static_cast<char>(lead));
+        for (std::size_t i = 1; i < length; ++i) {
+          unsigned char next = 0;
+          if (read_byte(next) <= 0) break;
+          bytes += static_cast<char>(next);
+          if ((next & 0xC0) != 0x80) break;
+        }
+        std::size_t pos = 0;
+        const char32_t decoded = length == 0 ? char32_t{REPLACEMENT} : next_code_point(bytes, pos);
+        editor.queued.push_back(pos == bytes.size() || length == 0 ? static_cast<wchar_t>(decoded) : REPLACEMENT);
+        break;
+      }
+    }
+  }
+  *character = editor.queued.front();
+  editor.queued.pop_front();
+  return 1;
+}
+
+// Tab: the longest start that every matching command word shares; the list when that adds
+// nothing and there is a choice.
+unsigned char complete(EditLine* line, int) {
+  Editor& editor = editor_of(line);
+  const LineInfoW* info = el_wline(line);
+  const std::wstring_view typed(info->buffer, static_cast<std::size_t>(info->cursor - info->buffer));
+  std::vector<const std::wstring*> matches;
+  for (const std::wstring& word : editor.words)
+    if (starts_with_ignoring_case(word, typed)) matches.push_back(&word);
+  if (matches.empty()) return CC_REFRESH_BEEP;
+
+  std::size_t shared = matches.front()->size();
+  for (const std::wstring* word : matches) {
+    std::size_t same = typed.size();
+    while (same < shared && same < word->size() && (*word)[same] == (*matches.front())[same]) ++same;
+    shared = same;
+  }
+  if (shared > typed.size()) {
+    const std::wstring addition = matches.front()->substr(typed.size(), shared - typed.size());
+    el_winsertstr(line, addition.c_str());
+    return CC_REFRESH;
+  }
+  if (matches.size() == 1) return CC_NORM;
+  std::string listing = "\n";
+  for (const std::wstring* word : matches) listing += narrow(*word) + "   ";
+  listing += '\n';
+  std::fputs(listing.c_str(), stdout);
+  std::fflush(stdout);
+  return CC_REDISPLAY;
+}
+
+ReadLineResult Editor::read(std::string_view prompt_text) {
+  const std::size_t last_break = prompt_text.rfind('\n');
+  const std::string_view before = last_break == std::string_view::npos ? std::string_view{} : prompt_text.substr(0, last_break + 1);
+  prompt = mark_escapes(widen(prompt_text.substr(before.size())));
+  // A Ctrl+C that came while a feature ran, which did not look, is not meant for this line.
+  clear_interruption();
+  last_interrupt.reset();
+
+  while (true) {
+    *out << before << std::flush;
+    interrupted = false;
+    queued.clear();
+    int count = 0;
+    errno = 0;
+    const wchar_t* read = el_wgets(line, &count);
+    if (interrupted) {
+      const auto now = std::chrono::steady_clock::now();
+      if (last_interrupt && now - *last_interrupt < DOUBLE_INTERRUPT) return std::optional<std::string>{};
+      last_interrupt = now;
+      continue;
+    }
+    if (read == nullptr) {
+      if (count < 0) return std::unexpected(os_error_text(errno));
+      return std::optional<std::string>{};
+    }
+    std::wstring_view text(read, static_cast<std::size_t>(count));
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.remove_suffix(1);
+    if (text.find_first_not_of(L" \t") != std::wstring_view::npos) {
+      HistEventW event;
+      history_w(history, &event, H_ENTER, std::wstring(text).c_str());
+    }
+    return std::optional<std::string>{narrow(text)};
+  }
+}
+
+}  // namespace
+
+std::optional<PromptedReader> open_line_editor(std::ostream& out, std::span<const std::string_view> completion_words) {
+  if (::isatty(STDIN_FILENO) != 1 || ::isatty(STDOUT_FILENO) != 1) return std::nullopt;
+  use_utf8_characters();
+
+  auto editor = std::make_shared<Editor>();
+  editor->out = &out;
+  for (const std::string_view word : completion_words) editor->words.push_back(widen(word));
+  editor->history = history_winit();
+  editor->line = el_init("orvane", stdin, stdout, stderr);
+  if (editor->history == nullptr || editor->line == nullptr) return std::nullopt;
+
+  HistEventW event;
+  history_w(editor->history, &event, H_SETSIZE, 500);
+  history_w(editor->history, &event, H_SETUNIQUE, 1);
+
+  EditLine* line = editor->line;
+  el_wset(line, EL_CLIENTDATA, editor.get());
+  el_wset(line, EL_EDITOR, L"emacs");
+  // Our own SIGINT handler decides what Ctrl+C does; the editor must not install one.
+  el_wset(line, EL_SIGNAL, 0);
+  el_wset(line, EL_HIST, history_w, editor->history);
+  el_wset(line, EL_PROMPT_ESC, prompt_of, INVISIBLE);
+  el_wset(line, EL_GETCFN, get_character);
+  el_wset(line, EL_ADDFN, L"orvane-complete", L"Complète une commande", complete);
+
+  // The keys people expect from a shell, whatever the terminal database says.
+  constexpr const wchar_t* BINDINGS[][2] = {
+      {L"^I", L"orvane-complete"},        {L"^W", L"ed-delete-prev-word"},   {L"^U", L"vi-kill-line-prev"},
+      {L"^A", L"ed-move-to-beg"},         {L"^E", L"ed-move-to-end"},        {L"\\e[H", L"ed-move-to-beg"},
+      {L"\\e[F", L"ed-move-to-end"},      {L"\\eOH", L"ed-move-to-beg"},     {L"\\eOF", L"ed-move-to-end"},
+      {L"\\e[1~", L"ed-move-to-beg"},     {L"\\e[4~", L"ed-move-to-end"},    {L"\\e[7~", L"ed-move-to-beg"},
+      {L"\\e[8~", L"ed-move-to-end"},     {L"\\e[3~", L"ed-delete-next-char"}, {L"\\e[A", L"ed-prev-history"},
+      {L"\\e[B", L"ed-next-history"},     {L"\\e[C", L"ed-next-char"},       {L"\\e[D", L"ed-prev-char"},
+      {L"\\eOA", L"ed-prev-history"},     {L"\\eOB", L"ed-next-history"},    {L"\\eOC", L"ed-next-char"},
+      {L"\\eOD", L"ed-prev-char"},
+  };
+  for (const auto& binding : BINDINGS) el_wset(line, EL_BIND, binding[0], binding[1], nullptr);
+
+  return PromptedReader{[editor](std::string_view prompt) { return editor->read(prompt); }};
+}
+
+}  // namespace orvane

@@ -1,0 +1,172 @@
+// The console on Windows. Output to a pipe or a file is written byte for byte with WriteFile,
+// so that "\n" stays "\n" and UTF-8 stays intact; output to a real console goes through
+// WriteConsoleW in UTF-16, with colour sequences turned on. Input lines come from
+// ReadConsoleW on a console and from ReadFile elsewhere.
+#include <windows.h>
+
+#include <iostream>
+#include <streambuf>
+#include <string>
+
+#include "platform/console.hpp"
+#include "platform/environment.hpp"
+#include "platform/os_error.hpp"
+#include "unicode/text.hpp"
+#include "unicode/windows/utf16_windows.hpp"
+
+namespace orvane {
+namespace {
+
+bool is_console(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+// Length of the longest prefix of `text` that does not end inside a UTF-8 sequence.
+std::size_t complete_prefix(std::string_view text) {
+  std::size_t back = 0;
+  while (back < text.size() && back < 4) {
+    const auto byte = static_cast<unsigned char>(text[text.size() - 1 - back]);
+    if ((byte & 0xC0) != 0x80) {
+      const std::size_t needed = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+      return back + 1 < needed ? text.size() - back - 1 : text.size();
+    }
+    ++back;
+  }
+  return text.size();
+}
+
+// An unbuffered stream buffer over a standard handle; every write reaches the system at once,
+// which the prompts and the loading animation rely on.
+class HandleOutput : public std::streambuf {
+ public:
+  explicit HandleOutput(HANDLE handle) : handle_(handle), console_(is_console(handle)) {}
+
+ protected:
+  std::streamsize xsputn(const char* data, std::streamsize count) override {
+    return write(std::string_view(data, static_cast<std::size_t>(count))) ? count : 0;
+  }
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    return write(std::string_view(&byte, 1)) ? c : traits_type::eof();
+  }
+
+ private:
+  bool write(std::string_view bytes) {
+    if (!console_) {
+      while (!bytes.empty()) {
+        DWORD written = 0;
+        if (!WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written == 0)
+          return false;
+        bytes.remove_prefix(written);
+      }
+      return true;
+    }
+    // A character split between two writes waits for its last bytes.
+    pending_.append(bytes);
+    const std::size_t ready = complete_prefix(pending_);
+    const std::wstring wide = to_utf16(std::string_view(pending_).substr(0, ready));
+    pending_.erase(0, ready);
+    std::wstring_view rest = wide;
+    while (!rest.empty()) {
+      DWORD written = 0;
+      if (!WriteConsoleW(handle_, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) || written == 0)
+        return false;
+      rest.remove_prefix(written);
+    }
+    return true;
+  }
+
+  HANDLE handle_;
+  bool console_;
+  std::string pending_;
+};
+
+// What was read past the end of the last line handed out.
+struct InputBuffer {
+  std::string bytes;
+  bool ended = false;
+};
+
+InputBuffer& input_buffer() {
+  static InputBuffer buffer;
+  return buffer;
+}
+
+// Appends more input; false at the end of input, the system's error text on failure.
+std::expected<bool, std::string> read_more(HANDLE handle, std::string& bytes) {
+  if (is_console(handle)) {
+    wchar_t chunk[1024];
+    DWORD count = 0;
+    if (!ReadConsoleW(handle, chunk, static_cast<DWORD>(std::size(chunk)), &count, nullptr))
+      return std::unexpected(os_error_text(static_cast<int>(GetLastError())));
+    if (count == 0) return false;
+    std::wstring_view text(chunk, count);
+    // Ctrl+Z at the start of a line is the console's end of input.
+    if (text.front() == L'\x1A' && (bytes.empty() || bytes.back() == '\n')) return false;
+    bytes += to_utf8(text);
+    return true;
+  }
+  char chunk[4096];
+  DWORD count = 0;
+  if (!ReadFile(handle, chunk, sizeof chunk, &count, nullptr)) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return false;
+    return std::unexpected(os_error_text(static_cast<int>(error)));
+  }
+  if (count == 0) return false;
+  bytes.append(chunk, count);
+  return true;
+}
+
+}  // namespace
+
+ReadLineResult read_console_line() {
+  InputBuffer& buffer = input_buffer();
+  const HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
+  std::size_t end = buffer.bytes.find('\n');
+  while (end == std::string::npos && !buffer.ended) {
+    const std::size_t searched = buffer.bytes.size();
+    const auto more = read_more(handle, buffer.bytes);
+    if (!more) return std::unexpected(more.error());
+    if (!*more) buffer.ended = true;
+    end = buffer.bytes.find('\n', searched);
+  }
+  if (end == std::string::npos) {
+    if (buffer.bytes.empty()) return std::optional<std::string>{};
+    std::string last = std::move(buffer.bytes);
+    buffer.bytes.clear();
+    return std::optional<std::string>{to_valid_utf8(last)};
+  }
+  std::string_view line(buffer.bytes.data(), end);
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  std::string result = to_valid_utf8(line);
+  buffer.bytes.erase(0, end + 1);
+  return std::optional<std::string>{std::move(result)};
+}
+
+bool console_wants_colour() {
+  const auto no_colour = environment_variable("NO_COLOR");
+  return !no_colour || no_colour->empty();
+}
+
+void prepare_console() {
+  SetConsoleOutputCP(CP_UTF8);
+  SetConsoleCP(CP_UTF8);
+  for (const DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    const HANDLE handle = GetStdHandle(which);
+    DWORD mode = 0;
+    if (is_console(handle) && GetConsoleMode(handle, &mode))
+      SetConsoleMode(handle, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  }
+  // Kept for the whole run: the standard streams may still be flushed while the program exits.
+  static auto* const out = new HandleOutput(GetStdHandle(STD_OUTPUT_HANDLE));
+  static auto* const err = new HandleOutput(GetStdHandle(STD_ERROR_HANDLE));
+  std::cout.flush();
+  std::cerr.flush();
+  std::cout.rdbuf(out);
+  std::cerr.rdbuf(err);
+}
+
+}  // namespace orvane

@@ -1,0 +1,83 @@
+// Pending files on Windows: written beside the destination, flushed, then moved over it.
+#include <windows.h>
+
+#include <algorithm>
+#include <random>
+#include <utility>
+
+#include "platform/files.hpp"
+#include "platform/os_error.hpp"
+
+namespace orvane {
+namespace {
+
+constexpr int ATTEMPTS = 16;
+
+// INVALID_HANDLE_VALUE is -1 as well, so -1 means "no handle" in both readings.
+HANDLE as_handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+// The system's description of the error, as "<text> (os error N)".
+std::string error_text(DWORD code) { return os_error_text(static_cast<int>(code)); }
+
+}  // namespace
+
+void close_and_remove(PendingFile& file) {
+  if (file.handle != -1) CloseHandle(as_handle(file.handle));
+  file.handle = -1;
+  if (!file.committed && !file.path.empty()) DeleteFileW(file.path.c_str());
+  file.path.clear();
+}
+
+// A pending file is opened without sharing, so the system refuses to delete it while it is written.
+void remove_unless_held(const std::filesystem::path& file) { DeleteFileW(file.c_str()); }
+
+std::expected<PendingFile, std::string> create_pending_file(const std::filesystem::path& destination) {
+  std::random_device random;
+  DWORD error = ERROR_SUCCESS;
+  for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
+    const std::filesystem::path candidate = pending_name(destination, random());
+    // No sharing while it is written; CREATE_NEW never opens somebody else's file.
+    const HANDLE handle = CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      PendingFile file;
+      file.handle = reinterpret_cast<std::intptr_t>(handle);
+      file.path = candidate;
+      file.destination = destination;
+      return file;
+    }
+    error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+  }
+  return std::unexpected(error_text(error));
+}
+
+std::expected<void, std::string> append_to_file(PendingFile& file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30));
+    DWORD written = 0;
+    if (!WriteFile(as_handle(file.handle), bytes.data(), chunk, &written, nullptr))
+      return std::unexpected(error_text(GetLastError()));
+    bytes.remove_prefix(written);
+  }
+  return {};
+}
+
+std::expected<void, std::string> commit_pending_file(PendingFile& file) {
+  if (!FlushFileBuffers(as_handle(file.handle))) return std::unexpected(error_text(GetLastError()));
+  if (!CloseHandle(as_handle(std::exchange(file.handle, -1)))) return std::unexpected(error_text(GetLastError()));
+  // One step that replaces an existing file; WRITE_THROUGH returns only once the move is on disk.
+  if (!MoveFileExW(file.path.c_str(), file.destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return std::unexpected(error_text(GetLastError()));
+  file.committed = true;
+  return {};
+}
+
+std::string display_path(const std::filesystem::path& path) {
+  std::filesystem::path preferred = path;
+  preferred.make_preferred();
+  const std::u8string text = preferred.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+}  // namespace orvane

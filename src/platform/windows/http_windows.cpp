@@ -1,0 +1,245 @@
+// HTTP exchanges on WinHTTP, in its blocking mode: one session per request, certificates
+// checked by the system, redirects followed by WinHTTP itself.
+//
+// WinHTTP has no limit on a whole exchange, so each blocking step gets the time that is left
+// as its own limit. It does not follow a redirect from HTTPS to plain HTTP; that answer comes
+// back as it is.
+#include "platform/http.hpp"
+
+#include <windows.h>
+#include <winhttp.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "net/http_texts.hpp"
+#include "unicode/windows/utf16_windows.hpp"
+#include "build_settings.hpp"
+
+namespace orvane {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct CloseInternet {
+  void operator()(HINTERNET handle) const { WinHttpCloseHandle(handle); }
+};
+using Internet = std::unique_ptr<void, CloseInternet>;
+
+enum class Phase { connecting, receiving };
+
+// Name resolution, the TCP connection and the TLS set-up are what the callers call a failure to
+// connect. A connection cut while a TLS exchange is being set up counts too: that is how a
+// server that does not speak TLS shows.
+bool is_connection_failure(DWORD error, bool secure, Phase phase) {
+  switch (error) {
+    case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+    case ERROR_WINHTTP_CANNOT_CONNECT:
+    case ERROR_WINHTTP_SECURE_FAILURE:
+    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+    case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
+    case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
+    case ERROR_WINHTTP_SECURE_INVALID_CA:
+    case ERROR_WINHTTP_SECURE_CERT_REV_FAILED:
+    case ERROR_WINHTTP_SECURE_INVALID_CERT:
+    case ERROR_WINHTTP_SECURE_CERT_REVOKED:
+    case ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE:
+    case ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED:
+    case ERROR_WINHTTP_AUTODETECTION_FAILED:
+      return true;
+    case ERROR_WINHTTP_CONNECTION_ERROR:
+      return secure && phase == Phase::connecting;
+    default:
+      return false;
+  }
+}
+
+std::string describe(DWORD error) {
+  std::string text = system_message(error, L"winhttp.dll");
+  if (text.empty()) text = error == ERROR_WINHTTP_TIMEOUT ? "délai dépassé" : "échec de l'échange HTTP";
+  return fmt::format("{} (WinHTTP {})", text, error);
+}
+
+// The limits of one exchange, turned into a limit for each blocking step.
+struct Limits {
+  Clock::time_point deadline = Clock::time_point::max();
+  std::chrono::milliseconds connect{0};
+
+  bool expired() const { return Clock::now() >= deadline; }
+  // Milliseconds for the next step; 0 means no limit to WinHTTP.
+  int step(std::chrono::milliseconds own) const {
+    std::chrono::milliseconds limit = own;
+    if (deadline != Clock::time_point::max()) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      const auto bounded = std::max(left, std::chrono::milliseconds(1));
+      limit = limit.count() > 0 ? std::min(limit, bounded) : bounded;
+    }
+    return static_cast<int>(std::min<long long>(limit.count(), 0x7FFFFFFF));
+  }
+  void apply(HINTERNET request, std::chrono::milliseconds read_limit) const {
+    const int connect_step = step(connect);
+    const int read_step = step(read_limit);
+    WinHttpSetTimeouts(request, connect_step, connect_step, read_step, read_step);
+    // Waiting for the answer's head has a limit of its own, which the call above leaves alone.
+    if (read_step > 0) {
+      DWORD head_step = static_cast<DWORD>(read_step);
+      WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &head_step, sizeof head_step);
+    }
+  }
+};
+
+std::optional<unsigned long long> header_number(HINTERNET request, DWORD which) {
+  wchar_t buffer[32];
+  DWORD size = sizeof buffer;
+  if (!WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, buffer, &size, WINHTTP_NO_HEADER_INDEX))
+    return std::nullopt;
+  unsigned long long value = 0;
+  const std::size_t length = size / sizeof(wchar_t);
+  if (length == 0) return std::nullopt;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (buffer[i] < L'0' || buffer[i] > L'9') return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(buffer[i] - L'0');
+  }
+  return value;
+}
+
+bool has_header(HINTERNET request, DWORD which) {
+  DWORD size = 0;
+  WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &size,
+                      WINHTTP_NO_HEADER_INDEX);
+  return GetLastError() == ERROR_INSUFFICIENT_BUFFER;
+}
+
+}  // namespace
+
+HttpResult perform_http(const HttpRequest& request) {
+  Limits limits;
+  if (request.total_timeout.count() > 0) limits.deadline = Clock::now() + request.total_timeout;
+  limits.connect = request.connect_timeout;
+  auto failure = [&request](bool connection, std::string detail) {
+    return std::unexpected(TransportFailure{connection, redact_url(fmt::format("{} ({})", detail, request.url))});
+  };
+
+  const std::wstring url = to_utf16(request.url);
+  URL_COMPONENTS parts{};
+  parts.dwStructSize = sizeof parts;
+  parts.dwHostNameLength = static_cast<DWORD>(-1);
+  parts.dwUrlPathLength = static_cast<DWORD>(-1);
+  parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+  if (!WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts))
+    return failure(false, "adresse invalide");
+  if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS)
+    return failure(false, "protocole non pris en charge");
+  const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+  const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+  std::wstring target(parts.lpszUrlPath, parts.dwUrlPathLength);
+  // The fragment stays on the client, as a browser keeps it.
+  std::wstring extra(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+  if (const auto hash = extra.find(L'#'); hash != std::wstring::npos) extra.resize(hash);
+  target += extra;
+  if (target.empty() || target.front() != L'/') target.insert(target.begin(), L'/');
+
+  Internet session(WinHttpOpen(L"orvane/" ORVANE_VERSION, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                               WINHTTP_NO_PROXY_BYPASS, 0));
+  if (!session) return failure(false, describe(GetLastError()));
+  DWORD decompression = WINHTTP_DECOMPRESSION_FLAG_ALL;
+  // Older systems lack automatic decompression; they then ask for no compressed answer either.
+  WinHttpSetOption(session.get(), WINHTTP_OPTION_DECOMPRESSION, &decompression, sizeof decompression);
+
+  Internet connection(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
+  if (!connection) return failure(false, describe(GetLastError()));
+  const wchar_t* verb = request.method == HttpMethod::head ? L"HEAD" : L"GET";
+  Internet exchange(WinHttpOpenRequest(connection.get(), verb, target.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                       WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0));
+  if (!exchange) return failure(false, describe(GetLastError()));
+  HINTERNET handle = exchange.get();
+
+  if (request.max_redirects <= 0) {
+    DWORD disable = WINHTTP_DISABLE_REDIRECTS;
+    WinHttpSetOption(handle, WINHTTP_OPTION_DISABLE_FEATURE, &disable, sizeof disable);
+  } else {
+    DWORD most = static_cast<DWORD>(request.max_redirects);
+    WinHttpSetOption(handle, WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &most, sizeof most);
+  }
+  for (const auto& [name, value] : request.headers) {
+    const std::wstring line = to_utf16(name + ": " + value);
+    if (!WinHttpAddRequestHeaders(handle, line.c_str(), static_cast<DWORD>(line.size()),
+                                  WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE))
+      return failure(false, describe(GetLastError()));
+  }
+
+  // While waiting for the answer, a low-speed limit is also a limit on silence.
+  const std::chrono::milliseconds quiet_limit =
+      request.low_speed_bytes > 0 ? std::chrono::milliseconds(request.low_speed_time) : std::chrono::milliseconds(0);
+  limits.apply(handle, quiet_limit);
+  if (!WinHttpSendRequest(handle, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) {
+    const DWORD error = GetLastError();
+    return failure(is_connection_failure(error, secure, Phase::connecting), describe(error));
+  }
+  limits.apply(handle, quiet_limit);
+  if (!WinHttpReceiveResponse(handle, nullptr)) {
+    const DWORD error = GetLastError();
+    return failure(is_connection_failure(error, secure, Phase::connecting), describe(error));
+  }
+
+  DWORD status = 0;
+  DWORD status_size = sizeof status;
+  if (!WinHttpQueryHeaders(handle, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
+                           &status, &status_size, WINHTTP_NO_HEADER_INDEX))
+    return failure(false, describe(GetLastError()));
+  HttpResponse response{.status = static_cast<long>(status), .body = {}, .body_failure = {}};
+  if (request.method == HttpMethod::head) return response;
+
+  // A decompressed body is longer than the length the server announced.
+  const auto announced =
+      has_header(handle, WINHTTP_QUERY_CONTENT_ENCODING) ? std::nullopt : header_number(handle, WINHTTP_QUERY_CONTENT_LENGTH);
+  unsigned long long received = 0;
+  auto window_start = Clock::now();
+  unsigned long long window_bytes = 0;
+  std::string chunk(64 * 1024, '\0');
+  while (true) {
+    if (limits.expired()) {
+      response.body_failure = redact_url(fmt::format("{} ({})", describe(ERROR_WINHTTP_TIMEOUT), request.url));
+      return response;
+    }
+    limits.apply(handle, quiet_limit);
+    DWORD count = 0;
+    if (!WinHttpReadData(handle, chunk.data(), static_cast<DWORD>(chunk.size()), &count)) {
+      response.body_failure = redact_url(fmt::format("{} ({})", describe(GetLastError()), request.url));
+      return response;
+    }
+    if (count == 0) break;
+    received += count;
+    const std::string_view piece(chunk.data(), count);
+    if (request.body_sink) {
+      if (is_success_status(static_cast<long>(status)) && !request.body_sink(piece)) {
+        response.body_failure = "écriture du contenu refusée";
+        return response;
+      }
+    } else {
+      response.body.append(piece);
+    }
+    if (request.low_speed_bytes > 0 && request.low_speed_time.count() > 0) {
+      window_bytes += count;
+      const auto elapsed = Clock::now() - window_start;
+      if (elapsed >= request.low_speed_time) {
+        const double seconds = std::chrono::duration<double>(elapsed).count();
+        if (static_cast<double>(window_bytes) / seconds < static_cast<double>(request.low_speed_bytes)) {
+          response.body_failure = redact_url(fmt::format("transfert trop lent ({})", request.url));
+          return response;
+        }
+        window_start = Clock::now();
+        window_bytes = 0;
+      }
+    }
+  }
+  if (announced && received < *announced) {
+    response.body_failure =
+        redact_url(fmt::format("réponse incomplète : {} octets reçus sur {} ({})", received, *announced, request.url));
+  }
+  return response;
+}
+
+}  // namespace orvane

@@ -1,0 +1,151 @@
+// Startup and the command loop's own branches, driven through in-memory services.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/command_loop.hpp"
+#include "app/startup.hpp"
+#include "session/phrases.hpp"
+#include "support/fake_services.hpp"
+#include "support/temp_dir.hpp"
+#include "build_settings.hpp"
+
+namespace orvane {
+namespace {
+
+using testing::FakeWorld;
+using testing::run_sync;
+using testing::TempDir;
+
+const std::string BLUE_PROMPT = "\n \x1b[1;34mMarie: \x1b[0m";
+
+std::string green(std::string_view text) { return "\x1b[38;2;0;255;0m" + std::string(text) + "\x1b[0m"; }
+
+struct StartedWorld {
+  TempDir home;
+  FakeWorld world;
+  explicit StartedWorld(std::string_view config) {
+    testing::write_file(home / "assistantorvaneconf.tkt", config);
+    world.home = home.path();
+  }
+  std::expected<void, Failure> run() { return run_sync(run_main_task(world.services)); }
+};
+
+TEST(Startup, GreetingWordFollowsTheLocalHour) {
+  EXPECT_EQ(time_greeting(5), "Bonsoir");
+  EXPECT_EQ(time_greeting(6), "Bonjour");
+  EXPECT_EQ(time_greeting(17), "Bonjour");
+  EXPECT_EQ(time_greeting(18), "Bonsoir");
+  EXPECT_EQ(time_greeting(0), "Bonsoir");
+  EXPECT_EQ(time_greeting(23), "Bonsoir");
+}
+
+TEST(Startup, PrintsEveryStepInOrderWithExactBytes) {
+  StartedWorld started(
+      "afficher_le_logo = non\nafficher_simulation_chargement = non\nvotre_nom = Marie\naide_vocale = oui\n");
+  started.world.random_values = {4};  // the fifth greeting prompt
+  started.world.time = LocalTime{18, 0, 0};
+  ASSERT_TRUE(started.run());
+  EXPECT_EQ(started.world.out.str(),
+            "\x1b[38;2;120;120;120mAssistant Orvane, tous droits réservés à son créateur (v_l_" ORVANE_VERSION ").\x1b[0m \n" +
+                green(" \n Bonsoir marie, bienvenue sur l'assistant Orvane !") + "\n" +
+                green("\n Et bien commençons veux tu ? Comment puis-je rendre votre journée meilleure ?") + "\n" +
+                "\n \x1b[1;34mmarie: \x1b[0m\n");
+  EXPECT_EQ(started.world.err.str(), "⚠️  Aucune vraie clé API renseignée. La météo ne sera pas affichée.\n");
+  EXPECT_EQ(started.world.spoken,
+            std::vector<std::string>{"Et bien commençons veux tu ? Comment puis-je rendre votre journée meilleure marie"});
+  EXPECT_EQ(started.world.rates, std::vector<double>{1.33});
+  EXPECT_TRUE(started.world.sleeps.empty());
+}
+
+TEST(Startup, LogoAndAnimationWhenAbsentFromTheFile) {
+  StartedWorld started("apikey = 0123456789abcdef0123456789abcdef\n");
+  started.world.random_values = {1, 2, 3};
+  ASSERT_TRUE(started.run());
+  const std::string out = started.world.out.str();
+  EXPECT_TRUE(out.starts_with("\x1b[38;2;1;2;3m\n     ██████╗ ██╗███████╗██╗███████╗██╗   ██╗\n")) << out;
+  EXPECT_NE(out.find("╚═════╝ \n            Bienvenue dans l'assistant Orvane\n    \x1b[0m\n"), std::string::npos);
+  EXPECT_NE(out.find("\rChargement de l'assistant Orvane\rChargement de l'assistant Orvane.\r"
+                     "Chargement de l'assistant Orvane..\rChargement de l'assistant Orvane...\r" +
+                     std::string(35, ' ') + "\r"),
+            std::string::npos);
+  EXPECT_EQ(started.world.sleeps, std::vector<std::chrono::milliseconds>(4, std::chrono::milliseconds(1000)));
+  EXPECT_EQ(started.world.err.str(), "");
+  EXPECT_NE(out.find("\x1b[38;2;255;0;0m Aide vocale désactivée.\x1b[0m\n\n"), std::string::npos);
+  EXPECT_NE(out.find("Bonjour Utilisateur, bienvenue"), std::string::npos);
+  EXPECT_TRUE(started.world.spoken.empty());
+  EXPECT_EQ(started.world.rates, std::vector<double>{1.33});  // the voice exists even when silent
+}
+
+TEST(Startup, NamesFallBackOnlyWhenAbsentOrEmpty) {
+  StartedWorld started("afficher_le_logo = non\nafficher_simulation_chargement = non\nnom_de_l_assistant =\nvotre_nom =\n");
+  started.world.input = {"Quelle est la taille de ma bite"};
+  ASSERT_TRUE(started.run());
+  const std::string out = started.world.out.str();
+  // An empty user name leaves only ": " as the prompt; an empty assistant name means Vedidi.
+  EXPECT_NE(out.find("\n \x1b[1;34m: \x1b[0m"), std::string::npos);
+  EXPECT_NE(out.find("✨ Vedidi ✨ Désolé"), std::string::npos) << out;
+}
+
+TEST(Startup, WindowsTenHidesTheSparkle) {
+  FakeWorld world;
+  world.environment["OS"] = "Microsoft Windows 10 Pro";
+  EXPECT_EQ(sparkle_mark(world.services), "");
+  world.environment["OS"] = "Windows_NT";
+  EXPECT_EQ(sparkle_mark(world.services), "✨");
+  world.environment["OS"] = "Windows 10\xFF";
+  EXPECT_EQ(sparkle_mark(world.services), "✨");
+}
+
+TEST(CommandLoop, QuitWordsAfterTrimmingAndLowerCasing) {
+  for (const char* line : {"quitter", "  QUITTER ", "Exit", "\texit\u00A0"}) {
+    FakeWorld world;
+    world.input = {line, "never read"};
+    world.random_values = {4};
+    Session session = world.make_session();
+    const auto ended = run_sync(run_command_loop(session));
+    ASSERT_EQ(ended, Turn::quit) << line;
+    EXPECT_EQ(world.out.str(), BLUE_PROMPT + green("\n Merci et à la prochaine fois ! Marie.") + "\n");
+    EXPECT_EQ(world.rates, std::vector<double>{1.25});
+    EXPECT_EQ(world.spoken, std::vector<std::string>{"Merci et à la prochaine fois !"});
+    EXPECT_EQ(world.waits, std::vector<std::chrono::milliseconds>{std::chrono::seconds(6)});
+    EXPECT_EQ(world.input.size(), 1U);
+  }
+}
+
+TEST(CommandLoop, EndOfInputEndsWithoutFarewellOrWait) {
+  FakeWorld world;
+  Session session = world.make_session();
+  EXPECT_EQ(run_sync(run_command_loop(session)), Turn::end_of_input);
+  EXPECT_EQ(world.out.str(), BLUE_PROMPT);
+  EXPECT_TRUE(world.waits.empty());
+}
+
+TEST(CommandLoop, ReadFailureIsFatal) {
+  FakeWorld world;
+  world.read_error = "Input/output error (os error 5)";
+  Session session = world.make_session();
+  const auto ended = run_sync(run_command_loop(session));
+  ASSERT_FALSE(ended);
+  EXPECT_EQ(ended.error().text, "Erreur de lecture: Input/output error (os error 5)");
+}
+
+TEST(CommandLoop, JokeTriggersAreCaseSensitiveOnTheLineAsTyped) {
+  FakeWorld world;
+  world.input = {"donne moi la taille de ma bite stp", "n"};
+  world.random_values = {6};
+  Session session = world.make_session();
+  run_sync(run_command_loop(session));
+  EXPECT_TRUE(world.out.str().starts_with(
+      BLUE_PROMPT + "\n \x1b[38;2;255;255;0m✨ Vedidi ✨ Microscopique… et encore, je suis gentil.\x1b[0m\n" + BLUE_PROMPT));
+  EXPECT_EQ(world.spoken.front(), "Microscopique… et encore, je suis gentil.");
+
+  FakeWorld capitalised;
+  capitalised.input = {"Donne moi la taille de ma bite", "n"};
+  Session other = capitalised.make_session();
+  run_sync(run_command_loop(other));
+  EXPECT_NE(capitalised.out.str().find("Désolé mais votre saisie est erronée"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orvane
