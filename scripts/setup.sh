@@ -9,7 +9,7 @@ set -euo pipefail
 
 packages=(
   # build
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config ccache
   # libraries
   libasio-dev libcurl4-openssl-dev nlohmann-json3-dev libicu-dev libfmt-dev
   libespeak-ng-dev libpcaudio-dev libasound2-dev libedit-dev
