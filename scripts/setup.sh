@@ -4,7 +4,7 @@
 # the Linux path never waits for them. Idempotent and quiet when everything is already there;
 # refreshes the package lists only when something is missing. Works as root without standard
 # input, uses sudo otherwise.
-# `scripts/setup.sh fuzz` also installs the compiler the fuzz targets need.
+# `scripts/setup.sh fuzz` also installs the compiler the fuzz targets need, `tidy` clang-tidy 19.
 set -euo pipefail
 
 packages=(
@@ -31,8 +31,12 @@ case "${1:-}" in
     # Our Debian's clang 14 cannot compile the standard library's std::expected; clang 19 can.
     packages+=(clang-19 libclang-rt-19-dev)
     ;;
+  tidy)
+    # clang-tidy 19 has the coroutine lifetime checks; 14 does not.
+    packages+=(clang-tidy-19)
+    ;;
   *)
-    echo "usage: $0 [windows|fuzz]" >&2
+    echo "usage: $0 [windows|fuzz|tidy]" >&2
     exit 2
     ;;
 esac
