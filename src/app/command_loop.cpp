@@ -78,7 +78,8 @@ struct Check {
   asio::awaitable<TurnResult> (*forgiving_run)(Session&) = nullptr;
 };
 
-// Tried in this order; the first check that holds runs, and nothing after it.
+// Tried in this order; the first check that holds runs, and nothing after it. The first one
+// holds only in the forgiving mode, where an empty line just brings the prompt back.
 constexpr std::array CHECKS{
     Check{never, prompt_again, is_blank_line},
     Check{is_quit, quit},
