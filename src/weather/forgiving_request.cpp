@@ -106,9 +106,15 @@ bool is_preposition(const ForgivingWord& word) { return is_one_of(word.key, PREP
 // "d'ajaccio": the city starts inside the word.
 bool is_elided_de(const ForgivingWord& word) { return word.key.size() > 2 && word.key.starts_with("d'"); }
 
+// After the first apostrophe, straight or curly, whatever letter the key was made from.
 std::string after_elision(const ForgivingWord& word) {
-  const std::size_t apostrophe = word.text.starts_with("d’") ? std::string_view("d’").size() : 2;
-  return word.text.substr(apostrophe);
+  constexpr std::string_view CURLY = "’";
+  const std::size_t straight = word.text.find('\'');
+  const std::size_t curly = word.text.find(CURLY);
+  if (straight == std::string::npos && curly == std::string::npos) return word.text;
+  if (curly == std::string::npos || (straight != std::string::npos && straight < curly))
+    return word.text.substr(straight + 1);
+  return word.text.substr(curly + CURLY.size());
 }
 
 // "temps" alone is no weather word here: "combien de temps pour aller à Lyon" asks nothing of the sky.

@@ -33,6 +33,7 @@ TEST(ForgivingRequest, KindAndCityOfEverydayLines) {
       {"météo rio de janeiro", Kind::current, "rio de janeiro"},
       {"météo boulogne sur mer", Kind::current, "boulogne sur mer"},
       {"météo d’ajaccio", Kind::current, "ajaccio"},
+      {"météo ḍ'ajaccio", Kind::current, "ajaccio"},
       {"météo de l'isle-adam", Kind::current, "l'isle-adam"},
       {"météo au havre", Kind::current, "havre"},
       {"météo le havre", Kind::current, "le havre"},
