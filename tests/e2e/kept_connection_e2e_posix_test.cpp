@@ -3,10 +3,14 @@
 // run happens in a private mount namespace where the system bundle is the test's certificate.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "support/http_loopback.hpp"
+#include "support/pty_session.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 #include "support/weather_server.hpp"
@@ -87,6 +91,38 @@ INSTANTIATE_TEST_SUITE_P(Session, KeptConnectionProgram,
                          ::testing::Values(SessionCase{"Http", false, 100, 1}, SessionCase{"Https", true, 100, 1},
                                            SessionCase{"HttpsServerClosingEachTime", true, 1, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Ctrl+C gives up a weather request that gets no answer; the next one, on the same kept client,
+// is answered as if nothing had happened.
+TEST(KeptConnectionAtTerminal, CtrlCDuringAWeatherRequestLeavesTheNextOneWorking) {
+  std::atomic<int> calls{0};
+  std::atomic<bool> released{false};
+  LoopbackServer server;
+  server.routes().Get("/data/2.5/weather", [&](const httplib::Request&, httplib::Response& response) {
+    if (++calls == 1)
+      for (int i = 0; i < 200 && !released; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    response.set_content(testing::weather_fixture("current_saint_etienne.json"), "application/json");
+  });
+  server.start();
+  TempDir home;
+  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config("serveur_meteo = " + server.base() + "\n"));
+  constexpr std::string_view PROMPT = "\x1b[1;34mmarie: ";
+  testing::PtySession terminal({{"HOME", home.path().string()}, {"TERM", "xterm"}, {"TZ", "UTC"}}, home.path());
+  ASSERT_TRUE(terminal.wait_for(PROMPT)) << terminal.screen();
+
+  terminal.send("météo à lyon\r");
+  for (int i = 0; i < 200 && calls == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(calls, 1);
+  terminal.send("\x03");
+  ASSERT_TRUE(terminal.wait_for("Interrompu.")) << terminal.unconsumed();
+  ASSERT_TRUE(terminal.wait_for(PROMPT)) << terminal.unconsumed();
+
+  terminal.send("météo à lyon\r");
+  EXPECT_TRUE(terminal.wait_for("Direction du vent")) << terminal.unconsumed();
+  EXPECT_TRUE(terminal.wait_for(PROMPT)) << terminal.unconsumed();
+  released = true;
+  EXPECT_EQ(calls, 2);
+}
 
 }  // namespace
 }  // namespace orvane
