@@ -53,6 +53,7 @@ openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 
 start "$work/service.port" python3 bench/servers/weather_tls_server.py "$work/certificate.pem" "$work/key.pem" \
   tests/fixtures/weather
 service_port=$port
+service_pid=${pids[-1]}
 start "$work/relay.port" python3 bench/servers/latency_proxy.py "$service_port" 20
 relay_port=$port
 
@@ -104,3 +105,10 @@ peer=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/curl-time.txt"
 awk -v ours="$ours" -v peer="$peer" 'BEGIN {
   printf "orvane: %.1f MiB peak (target at most 12 MiB: ratio %.2f)\n", ours / 1024, ours / 1024 / 12
   printf "curl, one request: %.1f MiB peak\nratio orvane / curl: %.2f\n", peer / 1024, ours / peer }'
+
+# Each session should have needed one connection, each curl its own.
+kill -TERM "$service_pid"
+wait "$service_pid" 2>/dev/null || true
+echo
+echo "TLS connections accepted by the service: $(sed -n 's/^connections: //p' "$work/service.port.err")" \
+  "(one per session kept: $((sessions + 1)) sessions + $((sessions * 3 + 2)) curl runs = $((sessions * 4 + 3)))"
