@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 
 #include "net/http_texts.hpp"
 #include "unicode/windows/utf16_windows.hpp"
@@ -124,7 +126,13 @@ Internet open_session() {
   return session;
 }
 
-HttpResult perform_in(HINTERNET session, const HttpRequest& request) {
+// What a kept session learns of one exchange.
+struct Attempt {
+  std::wstring server{};  // scheme, host and port
+  DWORD head_error = 0;   // why sending the request or waiting for the answer's head failed
+};
+
+HttpResult perform_in(HINTERNET session, const HttpRequest& request, Attempt* attempt = nullptr) {
   Limits limits;
   if (request.total_timeout.count() > 0) limits.deadline = Clock::now() + request.total_timeout;
   limits.connect = request.connect_timeout;
@@ -143,6 +151,9 @@ HttpResult perform_in(HINTERNET session, const HttpRequest& request) {
   if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS)
     return failure(false, "protocole non pris en charge");
   const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+  if (attempt != nullptr)
+    attempt->server = (secure ? L"https://" : L"http://") + std::wstring(parts.lpszHostName, parts.dwHostNameLength) +
+                      L":" + std::to_wstring(parts.nPort);
   const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
   std::wstring target(parts.lpszUrlPath, parts.dwUrlPathLength);
   // The fragment stays on the client, as a browser keeps it.
@@ -179,11 +190,13 @@ HttpResult perform_in(HINTERNET session, const HttpRequest& request) {
   limits.apply(handle, quiet_limit);
   if (!WinHttpSendRequest(handle, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) {
     const DWORD error = GetLastError();
+    if (attempt != nullptr) attempt->head_error = error;
     return failure(is_connection_failure(error, secure, Phase::connecting), describe(error));
   }
   limits.apply(handle, quiet_limit);
   if (!WinHttpReceiveResponse(handle, nullptr)) {
     const DWORD error = GetLastError();
+    if (attempt != nullptr) attempt->head_error = error;
     return failure(is_connection_failure(error, secure, Phase::connecting), describe(error));
   }
 
@@ -254,6 +267,7 @@ TransportFailure no_session(const HttpRequest& request) {
 struct KeptHttpClients {
   std::mutex mutex;
   Internet session;
+  std::set<std::wstring> answered_servers;  // servers that have answered this session
 };
 
 std::shared_ptr<KeptHttpClients> make_kept_http_clients() { return std::make_shared<KeptHttpClients>(); }
@@ -274,7 +288,20 @@ HttpResult perform_http(KeptHttpClients& clients, const HttpRequest& request) {
     session = clients.session.get();
   }
   if (session == nullptr) return std::unexpected(no_session(request));
-  return perform_in(session, request);
+  Attempt attempt;
+  HttpResult result = perform_in(session, request, &attempt);
+  bool answered_before = false;
+  {
+    std::lock_guard lock(clients.mutex);
+    answered_before = clients.answered_servers.contains(attempt.server);
+    if (result) clients.answered_servers.insert(attempt.server);
+  }
+  // A kept connection that the server closed just as the request went out on it breaks
+  // before any answer; the request goes once more, on a new connection, as a browser does.
+  const bool broken_on_the_way = attempt.head_error == ERROR_WINHTTP_INVALID_SERVER_RESPONSE ||
+                                 attempt.head_error == ERROR_WINHTTP_CONNECTION_ERROR;
+  if (!result && answered_before && broken_on_the_way) return perform_in(session, request);
+  return result;
 }
 
 }  // namespace orvane

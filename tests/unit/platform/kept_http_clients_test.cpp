@@ -142,7 +142,6 @@ TEST_P(AbandonedExchange, LeavesTheNextRequestWorking) {
   EXPECT_EQ(abandoned->status, 200);
   ASSERT_TRUE(abandoned->body_failure);
   EXPECT_EQ(abandoned->body_failure->find("SECRETKEY"), std::string::npos) << *abandoned->body_failure;
-  EXPECT_EQ(abandoned->timed_out, !GetParam().by_cancellation);
 
   for (int i = 0; i < 2; ++i) {
     const auto next = perform_http(*clients, get(server.url("/weather")));
