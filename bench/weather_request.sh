@@ -3,7 +3,9 @@
 #   orvane    the built assistant, started with a quiet configuration, asked "météo à saint-étienne"
 #             on standard input against a loopback service, which prints the report and ends;
 #   curl|jq   curl -s of the same address piped into jq extracting the same seven fields.
-# Both talk to the same local server answering the current-weather fixture. Prints both means
+# Both talk to the same local server answering the current-weather fixture; the version check
+# goes to a closed loopback port (9), so no run waits on the system resolver or on the outside
+# network. Prints both means
 # and the ratio. Usage: bench/weather_request.sh [runs]   (build first: cmake --build --preset release)
 set -euo pipefail
 
@@ -46,6 +48,7 @@ nom_de_l_assistant = Vedidi
 votre_nom = Marie
 apikey = $key
 serveur_meteo = http://127.0.0.1:$port
+serveur_mise_a_jour = http://127.0.0.1:9
 CONFIG
 printf 'météo à saint-étienne\n' >"$work/input"
 fields='[.name, .main.temp, .weather[0].description, .main.humidity, .main.pressure, .wind.speed, .wind.deg] | @tsv'

@@ -31,15 +31,19 @@
 
 namespace {
 
-asio::awaitable<orvane::HttpResult> exchange_on_worker(orvane::HttpRequest request) {
-  co_return orvane::perform_http(request);
+asio::awaitable<orvane::HttpResult> exchange_on_worker(std::shared_ptr<orvane::KeptHttpClients> clients,
+                                                       orvane::HttpRequest request) {
+  co_return orvane::perform_http(*clients, request);
 }
 
 // The exchange gives up on Ctrl+C on its worker; only once it has let go of everything the
 // caller lent it (a download's file) does the caller's frame unwind.
-asio::awaitable<orvane::HttpResult> interruptible_exchange(asio::thread_pool& pool, orvane::HttpRequest request) {
+asio::awaitable<orvane::HttpResult> interruptible_exchange(asio::thread_pool& pool,
+                                                           std::shared_ptr<orvane::KeptHttpClients> clients,
+                                                           orvane::HttpRequest request) {
   request.cancelled = orvane::interruption_requested;
-  orvane::HttpResult result = co_await asio::co_spawn(pool, exchange_on_worker(std::move(request)), asio::use_awaitable);
+  orvane::HttpResult result = co_await asio::co_spawn(
+      pool, exchange_on_worker(std::move(clients), std::move(request)), asio::use_awaitable);
   orvane::stop_if_interrupted();
   co_return result;
 }
@@ -157,8 +161,10 @@ Services system_services(asio::io_context& context, asio::thread_pool& pool, std
   services.wait = [scale](std::chrono::milliseconds duration) { return interruptible_wait(scaled(duration, scale)); };
   // Not a coroutine itself: g++ 12 destroys a capturing lambda that is a temporary inside a
   // co_await expression twice, so the request travels as a coroutine argument instead.
-  services.http = [&pool, scale](HttpRequest request) {
-    return interruptible_exchange(pool, with_scaled_limits(std::move(request), scale));
+  // One client per service host for the whole session: the weather requests after the first
+  // go out on the connection the first one opened.
+  services.http = [&pool, scale, clients = make_kept_http_clients()](HttpRequest request) {
+    return interruptible_exchange(pool, clients, with_scaled_limits(std::move(request), scale));
   };
   services.create_voice = create_system_voice;
   services.open_url = open_url_in_system_browser;

@@ -20,6 +20,7 @@ void LoopbackServer::start() {
   server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
     std::lock_guard lock(mutex_);
     requests_.push_back(request.method + " " + request.path);
+    client_ports_.insert(request.remote_port);  // all on loopback: the port tells connections apart
     return httplib::Server::HandlerResponse::Unhandled;
   });
   // Bound and listening from here on: connections wait in the backlog until the thread accepts.
@@ -33,6 +34,11 @@ std::string LoopbackServer::base() const { return scheme_ + "://127.0.0.1:" + st
 std::vector<std::string> LoopbackServer::requests() const {
   std::lock_guard lock(mutex_);
   return requests_;
+}
+
+std::size_t LoopbackServer::connections() const {
+  std::lock_guard lock(mutex_);
+  return client_ports_.size();
 }
 
 Certificate make_self_signed_certificate(const std::filesystem::path& folder) {

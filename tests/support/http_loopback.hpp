@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,8 @@ class LoopbackServer {
   std::string base() const;  // "http://127.0.0.1:PORT"
   // Every request that reached the server, as "METHOD /path", in order.
   std::vector<std::string> requests() const;
+  // How many connections those requests came on.
+  std::size_t connections() const;
 
  private:
   std::unique_ptr<httplib::Server> server_;
@@ -39,6 +42,7 @@ class LoopbackServer {
   std::thread thread_;
   mutable std::mutex mutex_;
   std::vector<std::string> requests_;
+  std::set<int> client_ports_;
 };
 
 struct Certificate {

@@ -1,8 +1,9 @@
-// HTTP exchanges on libcurl: one easy handle per request.
+// HTTP exchanges on libcurl: an easy handle kept for each service host, or one of its own.
 #include <curl/curl.h>
 
 #include <fmt/format.h>
 
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -80,14 +81,10 @@ struct ListDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-}  // namespace
-
-HttpResult perform_http(const HttpRequest& request) {
-  initialise_once();
-  std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
-  if (!handle) return std::unexpected(TransportFailure{false, "impossible de créer le client HTTP"});
-  CURL* curl = handle.get();
-
+// Every option is set afresh: a handle carries over from one exchange to the next only its
+// connections, its name cache and its TLS sessions.
+HttpResult perform_on(CURL* curl, const HttpRequest& request) {
+  curl_easy_reset(curl);
   Transfer transfer;
   transfer.request = &request;
   transfer.curl = curl;
@@ -146,6 +143,75 @@ HttpResult perform_http(const HttpRequest& request) {
                         .timed_out = code == CURLE_OPERATION_TIMEDOUT};
   }
   return std::unexpected(TransportFailure{is_connection_failure(code), diagnostic});
+}
+
+std::unique_ptr<CURL, EasyDeleter> new_handle() {
+  initialise_once();
+  return std::unique_ptr<CURL, EasyDeleter>(curl_easy_init());
+}
+
+TransportFailure no_handle() { return TransportFailure{false, "impossible de créer le client HTTP"}; }
+
+struct UrlDeleter {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+// "scheme://host:port" of an address, the port written out even when it is the scheme's own;
+// nothing for an address libcurl cannot read, which then gets a client of its own.
+std::optional<std::string> host_key(const std::string& address) {
+  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) return std::nullopt;
+  std::string key;
+  for (const auto& [part, separator] : {std::pair{CURLUPART_SCHEME, "://"}, std::pair{CURLUPART_HOST, ":"},
+                                       std::pair{CURLUPART_PORT, ""}}) {
+    char* text = nullptr;
+    if (curl_url_get(url.get(), part, &text, CURLU_DEFAULT_PORT) != CURLUE_OK) return std::nullopt;
+    key.append(text).append(separator);
+    curl_free(text);
+  }
+  return key;
+}
+
+struct KeptClient {
+  std::mutex busy;
+  std::unique_ptr<CURL, EasyDeleter> handle;
+};
+
+}  // namespace
+
+struct KeptHttpClients {
+  std::mutex mutex;
+  std::map<std::string, std::shared_ptr<KeptClient>> by_host;
+};
+
+std::shared_ptr<KeptHttpClients> make_kept_http_clients() { return std::make_shared<KeptHttpClients>(); }
+
+HttpResult perform_http(const HttpRequest& request) {
+  const auto handle = new_handle();
+  if (!handle) return std::unexpected(no_handle());
+  return perform_on(handle.get(), request);
+}
+
+HttpResult perform_http(KeptHttpClients& clients, const HttpRequest& request) {
+  const auto key = host_key(request.url);
+  if (!key) return perform_http(request);
+  std::shared_ptr<KeptClient> client;
+  {
+    std::lock_guard lock(clients.mutex);
+    auto& slot = clients.by_host[*key];
+    if (!slot) slot = std::make_shared<KeptClient>();
+    client = slot;
+  }
+  // A second exchange with the same host at the same time (a download beside a weather
+  // request) does not wait for the first: it goes on a connection of its own.
+  std::unique_lock lock(client->busy, std::try_to_lock);
+  if (!lock.owns_lock()) return perform_http(request);
+  if (!client->handle) client->handle = new_handle();
+  if (!client->handle) return std::unexpected(no_handle());
+  HttpResult result = perform_on(client->handle.get(), request);
+  // The handle must not keep pointers into this exchange (its error buffer, headers, sink).
+  curl_easy_reset(client->handle.get());
+  return result;
 }
 
 }  // namespace orvane

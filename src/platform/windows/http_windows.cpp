@@ -1,5 +1,6 @@
-// HTTP exchanges on WinHTTP, in its blocking mode: one session per request, certificates
-// checked by the system, redirects followed by WinHTTP itself.
+// HTTP exchanges on WinHTTP, in its blocking mode: a session kept for the whole run (WinHTTP
+// keeps its connections to each host) or one of its own, certificates checked by the system,
+// redirects followed by WinHTTP itself.
 //
 // WinHTTP has no limit on a whole exchange, so each blocking step gets the time that is left
 // as its own limit. It does not follow a redirect from HTTPS to plain HTTP; that answer comes
@@ -13,6 +14,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include "net/http_texts.hpp"
 #include "unicode/windows/utf16_windows.hpp"
@@ -112,9 +116,23 @@ bool has_header(HINTERNET request, DWORD which) {
   return GetLastError() == ERROR_INSUFFICIENT_BUFFER;
 }
 
-}  // namespace
+Internet open_session() {
+  Internet session(WinHttpOpen(L"orvane/" ORVANE_VERSION, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                               WINHTTP_NO_PROXY_BYPASS, 0));
+  if (!session) return session;
+  DWORD decompression = WINHTTP_DECOMPRESSION_FLAG_ALL;
+  // Older systems lack automatic decompression; they then ask for no compressed answer either.
+  WinHttpSetOption(session.get(), WINHTTP_OPTION_DECOMPRESSION, &decompression, sizeof decompression);
+  return session;
+}
 
-HttpResult perform_http(const HttpRequest& request) {
+// What a kept session learns of one exchange.
+struct Attempt {
+  std::wstring server{};  // scheme, host and port
+  DWORD head_error = 0;   // why sending the request or waiting for the answer's head failed
+};
+
+HttpResult perform_in(HINTERNET session, const HttpRequest& request, Attempt* attempt = nullptr) {
   Limits limits;
   if (request.total_timeout.count() > 0) limits.deadline = Clock::now() + request.total_timeout;
   limits.connect = request.connect_timeout;
@@ -133,6 +151,9 @@ HttpResult perform_http(const HttpRequest& request) {
   if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS)
     return failure(false, "protocole non pris en charge");
   const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+  if (attempt != nullptr)
+    attempt->server = (secure ? L"https://" : L"http://") + std::wstring(parts.lpszHostName, parts.dwHostNameLength) +
+                      L":" + std::to_wstring(parts.nPort);
   const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
   std::wstring target(parts.lpszUrlPath, parts.dwUrlPathLength);
   // The fragment stays on the client, as a browser keeps it.
@@ -141,14 +162,7 @@ HttpResult perform_http(const HttpRequest& request) {
   target += extra;
   if (target.empty() || target.front() != L'/') target.insert(target.begin(), L'/');
 
-  Internet session(WinHttpOpen(L"orvane/" ORVANE_VERSION, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                               WINHTTP_NO_PROXY_BYPASS, 0));
-  if (!session) return failure(false, describe(GetLastError()));
-  DWORD decompression = WINHTTP_DECOMPRESSION_FLAG_ALL;
-  // Older systems lack automatic decompression; they then ask for no compressed answer either.
-  WinHttpSetOption(session.get(), WINHTTP_OPTION_DECOMPRESSION, &decompression, sizeof decompression);
-
-  Internet connection(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
+  Internet connection(WinHttpConnect(session, host.c_str(), parts.nPort, 0));
   if (!connection) return failure(false, describe(GetLastError()));
   const wchar_t* verb = request.method == HttpMethod::head ? L"HEAD" : L"GET";
   Internet exchange(WinHttpOpenRequest(connection.get(), verb, target.c_str(), nullptr, WINHTTP_NO_REFERER,
@@ -176,11 +190,13 @@ HttpResult perform_http(const HttpRequest& request) {
   limits.apply(handle, quiet_limit);
   if (!WinHttpSendRequest(handle, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) {
     const DWORD error = GetLastError();
+    if (attempt != nullptr) attempt->head_error = error;
     return failure(is_connection_failure(error, secure, Phase::connecting), describe(error));
   }
   limits.apply(handle, quiet_limit);
   if (!WinHttpReceiveResponse(handle, nullptr)) {
     const DWORD error = GetLastError();
+    if (attempt != nullptr) attempt->head_error = error;
     return failure(is_connection_failure(error, secure, Phase::connecting), describe(error));
   }
 
@@ -240,6 +256,52 @@ HttpResult perform_http(const HttpRequest& request) {
         redact_url(fmt::format("réponse incomplète : {} octets reçus sur {} ({})", received, *announced, request.url));
   }
   return response;
+}
+
+TransportFailure no_session(const HttpRequest& request) {
+  return TransportFailure{false, redact_url(fmt::format("{} ({})", describe(GetLastError()), request.url))};
+}
+
+}  // namespace
+
+struct KeptHttpClients {
+  std::mutex mutex;
+  Internet session;
+  std::set<std::wstring> answered_servers;  // servers that have answered this session
+};
+
+std::shared_ptr<KeptHttpClients> make_kept_http_clients() { return std::make_shared<KeptHttpClients>(); }
+
+HttpResult perform_http(const HttpRequest& request) {
+  const Internet session = open_session();
+  if (!session) return std::unexpected(no_session(request));
+  return perform_in(session.get(), request);
+}
+
+// WinHTTP keeps the connections of a session, one pool per host, and lets several threads
+// use the session at once.
+HttpResult perform_http(KeptHttpClients& clients, const HttpRequest& request) {
+  HINTERNET session = nullptr;
+  {
+    std::lock_guard lock(clients.mutex);
+    if (!clients.session) clients.session = open_session();
+    session = clients.session.get();
+  }
+  if (session == nullptr) return std::unexpected(no_session(request));
+  Attempt attempt;
+  HttpResult result = perform_in(session, request, &attempt);
+  bool answered_before = false;
+  {
+    std::lock_guard lock(clients.mutex);
+    answered_before = clients.answered_servers.contains(attempt.server);
+    if (result) clients.answered_servers.insert(attempt.server);
+  }
+  // A kept connection that the server closed just as the request went out on it breaks
+  // before any answer; the request goes once more, on a new connection, as a browser does.
+  const bool broken_on_the_way = attempt.head_error == ERROR_WINHTTP_INVALID_SERVER_RESPONSE ||
+                                 attempt.head_error == ERROR_WINHTTP_CONNECTION_ERROR;
+  if (!result && answered_before && broken_on_the_way) return perform_in(session, request);
+  return result;
 }
 
 }  // namespace orvane
