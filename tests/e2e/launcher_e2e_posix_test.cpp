@@ -100,11 +100,11 @@ class LauncherAtTerminal : public ::testing::Test {
 };
 
 TEST_F(LauncherAtTerminal, AProgramOnPathGetsTheTerminalAndTheAssistantTakesItBack) {
-  // Reads a line at the terminal, then leaves it without echo, as a program that crashed would.
+  // Reads a line at the terminal, then leaves its settings changed, as a program that crashed would.
   testing::write_script(home / "bin" / "lecteur-ligne",
                         "#!/bin/sh\nprintf 'Ton nom ? '\nread nom\n" + record_stat(home / "etat") +
-                            "echo \"lu: $nom\" > \"$HOME/lu\"\nstty -echo\n");
-  testing::write_script(home / "bin" / "reglages", "#!/bin/sh\nstty -a > \"$HOME/reglages.tmp\"\nmv \"$HOME/reglages.tmp\" \"$HOME/reglages\"\n");
+                            "echo \"lu: $nom\" > \"$HOME/lu\"\nstty -echo -ixon intr ^X\n");
+  testing::write_script(home / "bin" / "reglages", "#!/bin/sh\necho réglages\nstty -a > \"$HOME/reglages.tmp\"\nmv \"$HOME/reglages.tmp\" \"$HOME/reglages\"\n");
 
   terminal->send("lance lecteur-ligne\r");
   ASSERT_TRUE(terminal->wait_for("lecteur-ligne' a été lancée avec succès.")) << terminal->unconsumed();
@@ -117,14 +117,15 @@ TEST_F(LauncherAtTerminal, AProgramOnPathGetsTheTerminalAndTheAssistantTakesItBa
   EXPECT_EQ(reader.foreground, reader.group) << "that holds the terminal";
   EXPECT_NE(reader.terminal, 0);
 
-  // The assistant still answers, and the next program finds the terminal as the assistant keeps it.
+  // The assistant still answers, and the next program (once it has the terminal: its first write
+  // waits for it) finds the terminal as the assistant keeps it.
   terminal->send("2+2\r");
   EXPECT_TRUE(terminal->wait_for("2 + 2 = 4")) << terminal->unconsumed();
   ASSERT_TRUE(terminal->wait_for(PROMPT));
   terminal->send("lance reglages\r");
   const std::string settings = wait_for_file(home / "reglages");
-  EXPECT_NE(settings.find(" echo "), std::string::npos) << settings;
-  EXPECT_EQ(settings.find("-echo "), std::string::npos) << settings;
+  EXPECT_NE(settings.find("intr = ^C;"), std::string::npos) << settings;
+  EXPECT_NE(settings.find(" ixon "), std::string::npos) << settings;
 }
 
 TEST_F(LauncherAtTerminal, ADesktopApplicationNeverGetsTheTerminalAndOutlivesCtrlC) {
@@ -142,8 +143,12 @@ TEST_F(LauncherAtTerminal, ADesktopApplicationNeverGetsTheTerminalAndOutlivesCtr
   EXPECT_EQ(window.input, "/dev/null");
 
   // Ctrl+C at the prompt clears the line and nothing else.
-  terminal->send("texte à effacer");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  terminal->send("effacer");
+  ASSERT_TRUE(terminal->wait_for("effacer"));
   terminal->send("\x03");
+  ASSERT_TRUE(terminal->wait_for(PROMPT)) << terminal->unconsumed();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   terminal->send("3*3\r");
   EXPECT_TRUE(terminal->wait_for("3 * 3 = 9")) << terminal->unconsumed();
   EXPECT_EQ(::kill(static_cast<pid_t>(window.pid), 0), 0) << "still running after Ctrl+C";
