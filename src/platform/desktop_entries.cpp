@@ -2,8 +2,8 @@
 #include "platform/desktop_entries.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
+#include <cstdio>
 #include <set>
 #include <system_error>
 
@@ -69,6 +69,8 @@ std::vector<std::string> split_list(std::string_view value) {
   return items;
 }
 
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool is_ascii(std::string_view text) {
   return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -81,15 +83,30 @@ std::string normalized(std::string_view text) {
   result.reserve(text.size());
   bool space = false;
   for (const char c : text) {
-    if (c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1c' || c == '\x1d' || c == '\x1e' || c == '\x1f') {
+    if (c == ' ' || (c >= '\t' && c <= '\r')) {
       space = !result.empty();
       continue;
     }
     if (space) result += ' ';
     space = false;
-    result += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    result += ascii_lower(c);
   }
   return result;
+}
+
+// Whether `text` may normalise to `wanted` (itself normalised): its ASCII characters other than
+// white space come out of normalisation as they are, lower-cased, so they must appear in that
+// order in `wanted`. Most names that differ are told apart here, without the Unicode library.
+bool may_normalize_to(std::string_view text, std::string_view wanted) {
+  std::size_t at = 0;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80 || c == ' ' || (c >= '\t' && c <= '\r')) continue;
+    const char lower = ascii_lower(c);
+    while (at < wanted.size() && wanted[at] != lower) ++at;
+    if (at == wanted.size()) return false;
+    ++at;
+  }
+  return true;
 }
 
 bool is_executable_file(const fs::path& file) {
@@ -98,6 +115,19 @@ bool is_executable_file(const fs::path& file) {
   if (error || !fs::is_regular_file(status)) return false;
   using fs::perms;
   return (status.permissions() & (perms::owner_exec | perms::group_exec | perms::others_exec)) != perms::none;
+}
+
+// Reads into a buffer kept from file to file: thousands of small files are read per search.
+bool read_whole(const fs::path& file, std::string& text) {
+  std::FILE* stream = std::fopen(file.string().c_str(), "rb");
+  if (stream == nullptr) return false;
+  text.clear();
+  char buffer[8192];
+  std::size_t read = 0;
+  while ((read = std::fread(buffer, 1, sizeof buffer, stream)) > 0) text.append(buffer, read);
+  const bool failed = std::ferror(stream) != 0;
+  std::fclose(stream);
+  return !failed;
 }
 
 bool lists_category(const DesktopEntry& entry, std::string_view category) {
@@ -136,7 +166,14 @@ std::optional<DesktopEntry> parse_desktop_entry(std::string_view text) {
   DesktopEntry entry;
   bool in_group = false;
   bool found = false;
-  std::set<std::string, std::less<>> seen;
+  // A key given twice is not valid; the first one stands. One bit per key the launcher reads.
+  std::uint32_t seen = 0;
+  const auto first_time = [&seen](int key) {
+    const std::uint32_t bit = 1U << key;
+    const bool first = (seen & bit) == 0;
+    seen |= bit;
+    return first;
+  };
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     std::string_view line = trim_blanks(text.substr(0, end));
@@ -154,22 +191,34 @@ std::optional<DesktopEntry> parse_desktop_entry(std::string_view text) {
     if (equals == std::string_view::npos) continue;
     const std::string_view key = trim_blanks(line.substr(0, equals));
     const std::string_view value = trim_blanks(line.substr(equals + 1));
-    // A key given twice is not valid; the first one stands.
-    if (!seen.emplace(key).second) continue;
 
-    if (key == "Type") entry.type = unescape(value, false);
-    else if (key == "Name") entry.name = unescape(value, false);
-    else if (key == "Name[fr]") entry.name_fr = unescape(value, false);
-    else if (key == "GenericName[fr]") entry.generic_name_fr = unescape(value, false);
-    else if (key == "Keywords[fr]") entry.keywords_fr = split_list(value);
-    else if (key == "Categories") entry.categories = split_list(value);
-    else if (key == "Exec") entry.exec = unescape(value, false);
-    else if (key == "TryExec") entry.try_exec = unescape(value, false);
-    else if (key == "Icon") entry.icon = unescape(value, false);
-    else if (key == "Path") entry.working_folder = unescape(value, false);
-    else if (key == "Terminal") entry.terminal = value == "true";
-    else if (key == "Hidden") entry.hidden = value == "true";
-    else if (key == "NoDisplay") entry.no_display = value == "true";
+    if (key == "Type") {
+      if (first_time(0)) entry.type = unescape(value, false);
+    } else if (key == "Name") {
+      if (first_time(1)) entry.name = unescape(value, false);
+    } else if (key == "Name[fr]") {
+      if (first_time(2)) entry.name_fr = unescape(value, false);
+    } else if (key == "GenericName[fr]") {
+      if (first_time(3)) entry.generic_name_fr = unescape(value, false);
+    } else if (key == "Keywords[fr]") {
+      if (first_time(4)) entry.keywords_fr = split_list(value);
+    } else if (key == "Categories") {
+      if (first_time(5)) entry.categories = split_list(value);
+    } else if (key == "Exec") {
+      if (first_time(6)) entry.exec = unescape(value, false);
+    } else if (key == "TryExec") {
+      if (first_time(7)) entry.try_exec = unescape(value, false);
+    } else if (key == "Icon") {
+      if (first_time(8)) entry.icon = unescape(value, false);
+    } else if (key == "Path") {
+      if (first_time(9)) entry.working_folder = unescape(value, false);
+    } else if (key == "Terminal") {
+      if (first_time(10)) entry.terminal = value == "true";
+    } else if (key == "Hidden") {
+      if (first_time(11)) entry.hidden = value == "true";
+    } else if (key == "NoDisplay") {
+      if (first_time(12)) entry.no_display = value == "true";
+    }
   }
   if (!found) return std::nullopt;
   return entry;
@@ -268,23 +317,26 @@ std::optional<fs::path> find_program(std::string_view program, std::span<const f
 std::vector<DesktopEntry> read_desktop_entries(std::span<const fs::path> folders) {
   std::vector<DesktopEntry> entries;
   std::set<std::string, std::less<>> taken;
+  std::string text;
   for (const fs::path& folder : folders) {
     std::vector<std::pair<std::string, fs::path>> files;
+    const std::string folder_text = folder.string();
+    const std::size_t folder_length = folder_text.size() + (folder_text.ends_with('/') ? 0 : 1);
     std::error_code error;
     fs::recursive_directory_iterator walk(folder, fs::directory_options::skip_permission_denied, error);
     for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
-      const fs::path& file = walk->path();
-      const std::string file_name = file.filename().string();
-      if (!file_name.ends_with(ENTRY_SUFFIX) || !walk->is_regular_file(error)) continue;
-      std::string id = file.lexically_relative(folder).generic_string();
+      const std::string file = walk->path().string();
+      if (!file.ends_with(ENTRY_SUFFIX) || !walk->is_regular_file(error)) continue;
+      // The path below the folder, with its separators turned into dashes.
+      std::string id = file.substr(std::min(folder_length, file.size()));
       std::ranges::replace(id, '/', '-');
-      files.emplace_back(std::move(id), file);
+      if constexpr (fs::path::preferred_separator != '/') std::ranges::replace(id, '\\', '-');
+      files.emplace_back(std::move(id), walk->path());
     }
     std::ranges::sort(files);
     for (auto& [id, file] : files) {
       if (!taken.insert(id).second) continue;
-      std::ifstream stream(file, std::ios::binary);
-      const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+      if (!read_whole(file, text)) continue;
       auto entry = parse_desktop_entry(text);
       if (!entry) continue;
       entry->file_id = std::move(id);
@@ -309,7 +361,9 @@ const DesktopEntry* find_entry_by_name(std::span<const DesktopEntry> entries, st
       if (answers(entry) && is_launchable(entry, path)) return &entry;
     return nullptr;
   };
-  const auto same = [&](std::string_view text) { return !text.empty() && normalized(text) == wanted; };
+  const auto same = [&](std::string_view text) {
+    return !text.empty() && may_normalize_to(text, wanted) && normalized(text) == wanted;
+  };
   const DesktopEntry* found = first([&](const DesktopEntry& entry) {
     std::string_view id = entry.file_id;
     return id.ends_with(ENTRY_SUFFIX) && same(id.substr(0, id.size() - ENTRY_SUFFIX.size()));
