@@ -154,6 +154,10 @@ TEST_F(LauncherAtTerminal, ADesktopApplicationNeverGetsTheTerminalAndOutlivesCtr
   EXPECT_EQ(::kill(static_cast<pid_t>(window.pid), 0), 0) << "still running after Ctrl+C";
   testing::write_file(home / "fin", "");
   EXPECT_EQ(wait_for_file(home / "fini"), "vivant\n");
+  // Once ended, it is reaped by the assistant, which is still running: no zombie is left.
+  const fs::path process = fs::path("/proc") / std::to_string(window.pid);
+  for (int i = 0; i < 1000 && fs::exists(process); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(fs::exists(process)) << testing::read_file(process / "stat");
 }
 
 }  // namespace
