@@ -174,6 +174,9 @@ Services system_services(asio::io_context& context, asio::thread_pool& pool, std
   services.launcher_search_roots = [] { return launcher_search_roots(system_home_folder()); };
   services.discord_path = launcher_discord_path();
   services.release_process = release_process;
+  services.launcher_style = launcher_style();
+  services.can_hand_over_terminal = can_hand_over_terminal;
+  services.run_in_foreground = run_in_foreground;
   services.start_on_worker = [&pool, main_executor = context.get_executor()](std::function<asio::awaitable<void>()> task) {
     return start_on_worker(pool, main_executor, std::move(task));
   };

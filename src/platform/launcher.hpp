@@ -10,6 +10,13 @@
 
 namespace orvane {
 
+// How the launcher finds and starts programs. `fixed_places`: Discord, nine application URIs
+// and a search of fixed folders, as on Windows. `desktop`: as a freedesktop.org desktop does, with
+// its desktop entries and the executables on PATH before the fixed folders, and the nine special
+// names opened by the desktop entries of their kind.
+enum class LauncherStyle { fixed_places, desktop };
+LauncherStyle launcher_style();
+
 // The folders searched for an executable, in order. On POSIX systems the home folder completes
 // the per-user entries (left out without one); on Windows the last one lies under the profile
 // folder that the build names, else under the home folder.
@@ -38,15 +45,16 @@ class ExecutableName {
 
 bool executable_name_matches(std::string_view file_name, std::string_view name, std::string_view extension);
 
-// Depth-first through `folder` in the system's listing order, links followed; the full path of
-// the first file that matches (and, outside Windows, is a regular file the user may execute),
+// Depth-first through `folder` in the system's listing order, links followed, at most
+// `depth_limit` folders down (0: `folder` alone); the full path of the first file that matches (and, outside Windows, is a regular file the user may execute),
 // as the text the process starter takes. Folders that cannot be listed are skipped silently.
 // A folder already entered is not entered again (it held no match the first time) and the
-// search goes at most 64 folders below `folder`, so that link cycles end; on trees without
-// cycles and less deep than that, neither changes the result.
-std::optional<std::string> find_executable(const std::filesystem::path& folder, std::string_view name,
-                                           std::string_view extension);
-
+// search goes at most 64 folders below `folder` by default, so that link cycles end; on trees
+// without cycles and less deep than that, neither changes the result.
 inline constexpr int FIND_EXECUTABLE_DEPTH_LIMIT = 64;
+
+std::optional<std::string> find_executable(const std::filesystem::path& folder, std::string_view name,
+                                           std::string_view extension,
+                                           int depth_limit = FIND_EXECUTABLE_DEPTH_LIMIT);
 
 }  // namespace orvane

@@ -18,6 +18,7 @@
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
 #include "platform/http.hpp"
+#include "platform/launcher.hpp"
 #include "platform/process.hpp"
 #include "platform/speech.hpp"
 #include "session/background_task.hpp"
@@ -64,6 +65,11 @@ struct Services {
 
   // Application launcher: lets a started program run on unwatched.
   std::function<void(const StartedProcess&)> release_process{};
+  // How the launcher finds and starts programs, and whether it may lend the terminal to one
+  // (then run_in_foreground does, until the program ends).
+  LauncherStyle launcher_style = LauncherStyle::fixed_places;
+  std::function<bool()> can_hand_over_terminal = [] { return false; };
+  std::function<std::expected<int, std::string>(const StartedProcess&)> run_in_foreground{};
 };
 
 }  // namespace orvane

@@ -5,8 +5,11 @@
 
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <ostream>
 
+#include "platform/browser.hpp"
+#include "platform/desktop_entries.hpp"
 #include "platform/interruption.hpp"
 #include "platform/launcher.hpp"
 #include "unicode/code_points.hpp"
@@ -31,6 +34,30 @@ constexpr std::array SPECIAL_APPS{
     SpecialApp{"film", "ms-film://"},
     SpecialApp{"cartes", "ms-maps://"},
     SpecialApp{"store", "ms-windows-store://"},
+};
+
+// What the nine special names open on a desktop: the first application of their kind, by
+// categories (all of one group, groups tried in order) or by the desktop's usual file ids, or
+// a web address in the browser.
+struct DesktopKind {
+  std::string_view name{};
+  std::array<std::array<std::string_view, 2>, 2> categories{};  // empty texts: unused
+  std::array<std::string_view, 2> file_ids{};
+  std::string_view address{};
+};
+
+constexpr std::array DESKTOP_KINDS{
+    DesktopKind{.name = "netflix", .address = "https://www.netflix.com"},
+    DesktopKind{.name = "horloge", .categories = {{{"Clock"}}}},
+    DesktopKind{.name = "calculatrice", .categories = {{{"Calculator"}}}},
+    DesktopKind{.name = "météo",
+                .categories = {{{"Weather"}}},
+                .file_ids = {"org.gnome.Weather.desktop", "org.kde.kweather.desktop"}},
+    DesktopKind{.name = "musique", .categories = {{{"Audio", "Player"}}}},
+    DesktopKind{.name = "photos", .categories = {{{"Photography"}, {"Graphics", "Viewer"}}}},
+    DesktopKind{.name = "film", .categories = {{{"Video", "Player"}}}},
+    DesktopKind{.name = "cartes", .categories = {{{"Maps"}}}},
+    DesktopKind{.name = "store", .categories = {{{"PackageManager"}}}},
 };
 
 // Anything the started program writes would otherwise come out before our own lines.
@@ -75,6 +102,163 @@ void open_by_uri(Services& services, std::string_view name, std::string_view uri
   }
   services.out << "L'application '" << name << "' a été lancée avec succès.\n";
   services.release_process(*started);
+}
+
+// A program found the desktop's way: what the messages show, and how it starts.
+struct FoundProgram {
+  std::string shown{};  // the desktop entry's file or the executable's path
+  std::expected<std::vector<std::string>, std::string> command{};
+  bool window = false;  // a desktop application, which never needs the terminal
+  std::string working_folder{};
+};
+
+// The entry's program is looked up in the same PATH as the rest of the search.
+FoundProgram from_entry(const DesktopEntry& entry, std::span<const std::filesystem::path> path) {
+  auto command = entry_command(entry);
+  if (command)
+    if (const auto program = find_program(command->front(), path)) command->front() = program->string();
+  return FoundProgram{.shown = entry.file.string(),
+                      .command = std::move(command),
+                      .window = !entry.terminal,
+                      .working_folder = entry.working_folder};
+}
+
+FoundProgram from_executable(const std::string& path) {
+  return FoundProgram{.shown = path, .command = std::vector<std::string>{path}};
+}
+
+// Watches a program started away from the terminal for the grace period: one that fails at
+// once did not start. Checked often, so that a quick end costs no more than it must.
+std::expected<void, std::string> watch_start(Services& services, const StartedProcess& started,
+                                             std::string_view program) {
+  constexpr std::chrono::milliseconds step{20};
+  for (auto waited = std::chrono::milliseconds::zero(); waited < START_GRACE_PERIOD; waited += step) {
+    const auto status = services.poll_process(started);
+    if (!status) break;
+    if (status->has_value()) {
+      if (**status == 0) return {};
+      return std::unexpected(early_failure_text(std::filesystem::path(program).filename().string(), **status));
+    }
+    try {
+      services.sleep(step);
+    } catch (...) {
+      services.release_process(started);
+      throw;
+    }
+  }
+  services.release_process(started);
+  return {};
+}
+
+// Starts the program: in the foreground when it needs the terminal and the terminal can be lent
+// (the process is returned, to be handed the terminal once the success line is out), otherwise
+// on its own, a desktop application with nothing of our console.
+std::expected<std::optional<StartedProcess>, std::string> start_found(Services& services, const FoundProgram& program) {
+  if (!program.command) return std::unexpected(program.command.error());
+  const std::vector<std::string>& command = *program.command;
+  const std::vector<std::string> arguments(command.begin() + 1, command.end());
+  const bool foreground = !program.window && services.can_hand_over_terminal();
+  const auto started = start_after_flush(services, command.front(), arguments,
+                                         ProcessOptions{.discard_output = program.window,
+                                                        .discard_input = program.window,
+                                                        .foreground = foreground,
+                                                        .working_folder = program.working_folder});
+  if (!started) return std::unexpected(started.error());
+  if (foreground) return std::optional<StartedProcess>{*started};
+  if (auto watched = watch_start(services, *started, command.front()); !watched)
+    return std::unexpected(watched.error());
+  return std::optional<StartedProcess>{};
+}
+
+// The success line is out: the program gets the terminal until it ends.
+void hand_over(Services& services, const std::optional<StartedProcess>& foreground) {
+  services.out.flush();
+  if (foreground) (void)services.run_in_foreground(*foreground);
+}
+
+struct DesktopPlaces {
+  std::vector<std::filesystem::path> path{};
+  std::vector<DesktopEntry> entries{};
+};
+
+DesktopPlaces desktop_places(Services& services) {
+  DesktopPlaces places;
+  places.path = path_folders(services.environment("PATH").value_or(""));
+  const auto folders = application_folders(services.environment("XDG_DATA_HOME"),
+                                           services.environment("XDG_DATA_DIRS"), services.home_folder());
+  places.entries = read_desktop_entries(folders);
+  return places;
+}
+
+const DesktopEntry* find_kind(const DesktopPlaces& places, const DesktopKind& kind) {
+  for (const std::string_view id : kind.file_ids)
+    if (!id.empty())
+      if (const DesktopEntry* entry = find_entry_by_id(places.entries, id, places.path)) return entry;
+  for (const auto& group : kind.categories) {
+    std::vector<std::string_view> categories;
+    for (const std::string_view category : group)
+      if (!category.empty()) categories.push_back(category);
+    if (categories.empty()) continue;
+    if (const DesktopEntry* entry = find_entry_by_categories(places.entries, categories, places.path)) return entry;
+  }
+  return nullptr;
+}
+
+// A special name on a desktop: the application of its kind, or its web page.
+void open_desktop_kind(Services& services, std::string_view name, const DesktopKind& kind) {
+  std::ostream& out = services.out;
+  const auto fail = [&](std::string_view error) {
+    out << "Erreur lors du lancement de l'application '" << name << "': " << error << '\n';
+  };
+  if (!kind.address.empty()) {
+    services.out.flush();
+    if (const auto opened = services.open_url(std::string(kind.address)); !opened) return fail(opened.error());
+    out << "L'application '" << name << "' a été lancée avec succès.\n";
+    return;
+  }
+  const DesktopPlaces places = desktop_places(services);
+  const DesktopEntry* entry = find_kind(places, kind);
+  if (entry == nullptr) return fail("aucune application de ce type n'est installée");
+  const auto started = start_found(services, from_entry(*entry, places.path));
+  if (!started) return fail(started.error());
+  out << "L'application '" << name << "' a été lancée avec succès.\n";
+  hand_over(services, *started);
+}
+
+// Desktop entries, then the programs on PATH, then the search roots; the first found is started,
+// and a failed start ends the search as in the fixed places' way.
+void desktop_search_and_start(Services& services, std::string_view name) {
+  std::ostream& out = services.out;
+  const DesktopPlaces places = desktop_places(services);
+  std::optional<FoundProgram> found;
+  if (const DesktopEntry* entry = find_entry_by_name(places.entries, name, places.path)) found = from_entry(*entry, places.path);
+  for (std::size_t i = 0; !found && i < places.path.size(); ++i)
+    if (const auto path = find_executable(places.path[i], name, executable_extension(), 0)) found = from_executable(*path);
+  if (!found) {
+    for (const auto& root : services.launcher_search_roots()) {
+      const auto path = find_executable(root, name, executable_extension());
+      // A walk cut short by Ctrl+C found nothing, which must not be reported as a miss.
+      stop_if_interrupted();
+      if (path) {
+        found = from_executable(*path);
+        break;
+      }
+    }
+  }
+  if (!found) {
+    out << "Aucune application trouvée pour '" << name << "'\n";
+    return;
+  }
+  out << "Tentative de lancement de l'application à : " << quoted_path_form(found->shown) << '\n';
+  const auto started = start_found(services, *found);
+  if (!started) {
+    out << "Erreur lors du lancement de l'application '" << plain_path_form(found->shown) << "': " << started.error()
+        << '\n';
+    out << "Aucune application trouvée pour '" << name << "'\n";
+    return;
+  }
+  out << "L'application '" << plain_path_form(found->shown) << "' a été lancée avec succès.\n";
+  hand_over(services, *started);
 }
 
 void search_and_start(Services& services, std::string_view name) {
@@ -147,10 +331,25 @@ void launch_application(Services& services, std::string_view line) {
 
 void launch_named_application(Services& services, std::string_view name) {
   const LaunchChoice choice = choose_launch_way(name);
+  const bool desktop = services.launcher_style == LauncherStyle::desktop;
   switch (choice.way) {
     case LaunchWay::discord: start_discord(services); break;
-    case LaunchWay::uri: open_by_uri(services, name, choice.uri); break;
-    case LaunchWay::search: search_and_start(services, name); break;
+    case LaunchWay::uri:
+      if (desktop) {
+        const std::string lowered = to_lower(name);
+        for (const DesktopKind& kind : DESKTOP_KINDS)
+          if (kind.name == lowered) open_desktop_kind(services, name, kind);
+      } else {
+        open_by_uri(services, name, choice.uri);
+      }
+      break;
+    case LaunchWay::search:
+      if (desktop) {
+        desktop_search_and_start(services, name);
+      } else {
+        search_and_start(services, name);
+      }
+      break;
   }
   services.out.flush();
 }

@@ -1,43 +1,163 @@
-// The application launcher in the built program: the URI way through the desktop's opener and
-// a program found in the user's own folders.
+// The application launcher in the built program: desktop entries, programs on PATH and in the
+// user's folders, the desktop's opener failing, and at a real terminal a program that needs the
+// terminal (it gets it, then the assistant takes it back) beside one that must never get it.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
+#include <sstream>
+#include <thread>
 
+#include "support/pty_session.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 
 namespace orvane {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::ProgramSetup;
+using testing::PtySession;
 using testing::TempDir;
 
-TEST(Launcher, OpensApplicationUrisAndStartsProgramsFromTheUsersFolders) {
+constexpr std::string_view PROMPT = "\x1b[1;34mmarie: ";
+
+void write_entry(const fs::path& file, std::string_view keys) {
+  fs::create_directories(file.parent_path());
+  testing::write_file(file, "[Desktop Entry]\nType=Application\n" + std::string(keys));
+}
+
+// Waits until `file` exists (a program writes it whole, then renames it into place).
+std::string wait_for_file(const fs::path& file) {
+  for (int i = 0; i < 1000 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return fs::exists(file) ? testing::read_file(file) : "";
+}
+
+// A script line that records, in `file`, the fields of /proc/self/stat from the process group
+// on: group, session, terminal, the terminal's foreground group.
+std::string record_stat(const fs::path& file) {
+  return "set -- $(cat /proc/$$/stat)\necho \"$$ $5 $6 $7 $8 $(readlink /proc/$$/fd/0)\" > '" + file.string() +
+         ".tmp'\nmv '" + file.string() + ".tmp' '" + file.string() + "'\n";
+}
+
+struct Stat {
+  long pid = 0, group = 0, session = 0, terminal = 0, foreground = 0;
+  std::string input{};
+};
+
+Stat parse_stat(const std::string& text) {
+  Stat stat;
+  std::istringstream(text) >> stat.pid >> stat.group >> stat.session >> stat.terminal >> stat.foreground >> stat.input;
+  return stat;
+}
+
+TEST(Launcher, FindsEntriesAndProgramsAndReportsAFailingOpener) {
   TempDir home;
   testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
   std::filesystem::create_directories(home / "bin");
-  testing::write_script(home / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$HOME/opened\"\n");
+  testing::write_script(home / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$HOME/opened\"\nexit 3\n");
+  testing::write_script(home / "bin" / "horloge-bureau", "#!/bin/sh\necho \"horloge $*\" >> \"$HOME/ran\"\n");
+  write_entry(home / ".local" / "share" / "applications" / "org.exemple.Horloge.desktop",
+              "Name=Clocks\nName[fr]=Horloges\nCategories=GTK;Utility;Clock;\nExec=horloge-bureau --fenetre %U\n");
   const auto program = home / ".local" / "bin" / "orvane-essai-lanceur";
   std::filesystem::create_directories(program.parent_path());
   testing::write_script(program, "#!/bin/sh\necho \"ran $#\" >> \"$HOME/ran\"\n");
 
-  // Started programs share the console, so the run ends only once they have ended too.
   const auto run = testing::run_orvane(ProgramSetup{
-      .input = "lance horloge\nLance moi Orvane-Essai-Lanceur\nlance orvane-introuvable\n",
-      .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}},
+      .input = "lance horloge\nLance moi Orvane-Essai-Lanceur\nlance netflix\nlance orvane-introuvable\n",
+      .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}, {"XDG_DATA_DIRS", (home / "aucun").string()}},
       .path_first = {home / "bin"}});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(testing::read_file(home / "opened"), "ms-clock://\n");
-  EXPECT_EQ(testing::read_file(home / "ran"), "ran 0\n");
+  EXPECT_EQ(testing::read_file(home / "opened"), "https://www.netflix.com\n");
+  EXPECT_EQ(testing::read_file(home / "ran"), "horloge --fenetre\nran 0\n");
   EXPECT_TRUE(run.out.ends_with(
       "\n marie: L'application 'horloge' a été lancée avec succès.\n"
       "\n marie: Tentative de lancement de l'application à : \"" + program.string() + "\"\n"
       "L'application '" + program.string() + "' a été lancée avec succès.\n"
+      "\n marie: Erreur lors du lancement de l'application 'netflix': xdg-open a échoué (code 3)\n"
       "\n marie: Aucune application trouvée pour 'orvane-introuvable'\n"
       "\n marie: \n"))
       << run.out;
+}
+
+class LauncherAtTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+    fs::create_directories(home / "bin");
+    const char* inherited = std::getenv("PATH");
+    terminal.emplace(std::map<std::string, std::string>{{"HOME", home.path().string()},
+                                                        {"TERM", "xterm"},
+                                                        {"XDG_DATA_DIRS", (home / "aucun").string()},
+                                                        {"PATH", (home / "bin").string() + ":" + inherited}},
+                     home.path());
+    ASSERT_TRUE(terminal->wait_for(PROMPT)) << terminal->screen();
+  }
+
+  TempDir home;
+  std::optional<PtySession> terminal;
+};
+
+TEST_F(LauncherAtTerminal, AProgramOnPathGetsTheTerminalAndTheAssistantTakesItBack) {
+  // Reads a line at the terminal, then leaves its settings changed, as a program that crashed would.
+  testing::write_script(home / "bin" / "lecteur-ligne",
+                        "#!/bin/sh\nprintf 'Ton nom ? '\nread nom\n" + record_stat(home / "etat") +
+                            "echo \"lu: $nom\" > \"$HOME/lu\"\nstty -echo -ixon intr ^X\n");
+  testing::write_script(home / "bin" / "reglages", "#!/bin/sh\necho réglages\nstty -a > \"$HOME/reglages.tmp\"\nmv \"$HOME/reglages.tmp\" \"$HOME/reglages\"\n");
+
+  terminal->send("lance lecteur-ligne\r");
+  ASSERT_TRUE(terminal->wait_for("lecteur-ligne' a été lancée avec succès.")) << terminal->unconsumed();
+  ASSERT_TRUE(terminal->wait_for("Ton nom ? ")) << terminal->unconsumed();
+  terminal->send("Marie Curie\r");
+  ASSERT_TRUE(terminal->wait_for(PROMPT)) << terminal->unconsumed();
+  EXPECT_EQ(testing::read_file(home / "lu"), "lu: Marie Curie\n");
+  const Stat reader = parse_stat(testing::read_file(home / "etat"));
+  EXPECT_EQ(reader.group, reader.pid) << "a process group of its own";
+  EXPECT_EQ(reader.foreground, reader.group) << "that holds the terminal";
+  EXPECT_NE(reader.terminal, 0);
+
+  // The assistant still answers, and the next program (once it has the terminal: its first write
+  // waits for it) finds the terminal as the assistant keeps it.
+  terminal->send("2+2\r");
+  EXPECT_TRUE(terminal->wait_for("2 + 2 = 4")) << terminal->unconsumed();
+  ASSERT_TRUE(terminal->wait_for(PROMPT));
+  terminal->send("lance reglages\r");
+  const std::string settings = wait_for_file(home / "reglages");
+  EXPECT_NE(settings.find("intr = ^C;"), std::string::npos) << settings;
+  EXPECT_NE(settings.find(" ixon "), std::string::npos) << settings;
+}
+
+TEST_F(LauncherAtTerminal, ADesktopApplicationNeverGetsTheTerminalAndOutlivesCtrlC) {
+  write_entry(home / ".local" / "share" / "applications" / "fenetre.desktop",
+              "Name=Fenêtre\nTerminal=false\nExec=" + (home / "bin" / "fenetre").string() + "\n");
+  testing::write_script(home / "bin" / "fenetre", "#!/bin/sh\n" + record_stat(home / "etat") +
+                                                      "while [ ! -e \"$HOME/fin\" ]; do sleep 0.05; done\n"
+                                                      "echo vivant > \"$HOME/fini\"\n");
+  terminal->send("lance fenêtre\r");
+  ASSERT_TRUE(terminal->wait_for("fenetre.desktop' a été lancée avec succès.")) << terminal->unconsumed();
+  ASSERT_TRUE(terminal->wait_for(PROMPT)) << terminal->unconsumed();
+  const Stat window = parse_stat(wait_for_file(home / "etat"));
+  EXPECT_EQ(window.session, window.pid) << "a session of its own";
+  EXPECT_EQ(window.terminal, 0) << "without a controlling terminal";
+  EXPECT_EQ(window.input, "/dev/null");
+
+  // Ctrl+C at the prompt clears the line and nothing else.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  terminal->send("effacer");
+  ASSERT_TRUE(terminal->wait_for("effacer"));
+  terminal->send("\x03");
+  ASSERT_TRUE(terminal->wait_for(PROMPT)) << terminal->unconsumed();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  terminal->send("3*3\r");
+  EXPECT_TRUE(terminal->wait_for("3 * 3 = 9")) << terminal->unconsumed();
+  EXPECT_EQ(::kill(static_cast<pid_t>(window.pid), 0), 0) << "still running after Ctrl+C";
+  testing::write_file(home / "fin", "");
+  EXPECT_EQ(wait_for_file(home / "fini"), "vivant\n");
+  // Once ended, it is reaped by the assistant, which is still running: no zombie is left.
+  const fs::path process = fs::path("/proc") / std::to_string(window.pid);
+  for (int i = 0; i < 1000 && fs::exists(process); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(fs::exists(process)) << testing::read_file(process / "stat");
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ namespace orvane::testing {
 
 class PtySession {
  public:
-  // HOME, TERM and the rest come from `environment` only (besides PATH, which is inherited).
+  // HOME, TERM and the rest come from `environment` only (besides PATH, which is inherited
+  // unless `environment` gives it).
   PtySession(const std::map<std::string, std::string>& environment, const std::filesystem::path& working_folder);
   ~PtySession();
   PtySession(const PtySession&) = delete;

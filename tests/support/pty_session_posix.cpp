@@ -17,7 +17,8 @@ PtySession::PtySession(const std::map<std::string, std::string>& environment,
                        const std::filesystem::path& working_folder) {
   std::vector<std::string> entries;
   const char* inherited = std::getenv("PATH");
-  entries.push_back(std::string("PATH=") + (inherited != nullptr ? inherited : "/usr/bin:/bin"));
+  if (!environment.contains("PATH"))
+    entries.push_back(std::string("PATH=") + (inherited != nullptr ? inherited : "/usr/bin:/bin"));
   for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);
   std::vector<char*> envp;
   for (auto& entry : entries) envp.push_back(entry.data());

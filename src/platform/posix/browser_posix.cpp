@@ -11,17 +11,19 @@ namespace {
 
 // xdg-open answers at once when no program can take the address; when it starts one, it may
 // stay until that program ends. So a quick failure is a failure, and a long wait a success.
+// It runs in a session of its own, reading nothing from our terminal, so that the browser it
+// starts outlives Ctrl+C at the prompt.
 std::expected<void, std::string> open_with_desktop(const std::string& target) {
-  auto started = start_process("xdg-open", {target}, ProcessOptions{.discard_output = true});
+  auto started = start_process("xdg-open", {target}, ProcessOptions{.discard_output = true, .discard_input = true});
   if (!started) return std::unexpected(started.error());
   using namespace std::chrono_literals;
-  const auto deadline = std::chrono::steady_clock::now() + 1500ms;
+  const auto deadline = std::chrono::steady_clock::now() + START_GRACE_PERIOD;
   while (std::chrono::steady_clock::now() < deadline) {
     auto status = poll_process(*started);
     if (!status) return {};
     if (status->has_value()) {
       if (**status == 0) return {};
-      return std::unexpected("xdg-open a échoué (code " + std::to_string(**status) + ")");
+      return std::unexpected(early_failure_text("xdg-open", **status));
     }
     std::this_thread::sleep_for(5ms);
   }

@@ -105,8 +105,8 @@ bool is_dot_or_dot_dot(const char* name) {
 
 class Search {
  public:
-  Search(std::string path, std::string_view name, std::string_view extension)
-      : path_(std::move(path)), name_(name, extension) {}
+  Search(std::string path, std::string_view name, std::string_view extension, int depth_limit)
+      : path_(std::move(path)), name_(name, extension), depth_limit_(depth_limit) {}
 
   // Takes the open folder `descriptor`, whose path is `path_`. On a match `path_` holds it.
   bool in_folder(int descriptor, const struct stat& folder, int depth);
@@ -121,6 +121,7 @@ class Search {
 
   std::string path_;
   ExecutableName name_;
+  int depth_limit_;
   std::unordered_set<FolderId, FolderIdHash> entered_;
   std::vector<std::vector<char>> buffers_;
 };
@@ -156,7 +157,7 @@ bool Search::in_folder(int descriptor, const struct stat& folder, int depth) {
     }
 
     if (type == DT_DIR) {
-      if (depth >= FIND_EXECUTABLE_DEPTH_LIMIT) continue;
+      if (depth >= depth_limit_) continue;
       // A link back to a folder already entered is known from its stat: no need to open it.
       if (target_known && entered_.contains(FolderId{target.st_dev, target.st_ino})) continue;
       const int child = ::openat(folder_descriptor, entry_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -180,7 +181,7 @@ bool Search::in_folder(int descriptor, const struct stat& folder, int depth) {
 }  // namespace
 
 std::optional<std::string> find_executable(const std::filesystem::path& folder, std::string_view name,
-                                           std::string_view extension) {
+                                           std::string_view extension, int depth_limit) {
   const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return std::nullopt;
   struct stat info {};
@@ -188,7 +189,7 @@ std::optional<std::string> find_executable(const std::filesystem::path& folder, 
     ::close(descriptor);
     return std::nullopt;
   }
-  Search search(folder.native(), name, extension);
+  Search search(folder.native(), name, extension, depth_limit);
   if (!search.in_folder(descriptor, info, 0)) return std::nullopt;
   return search.path();
 }

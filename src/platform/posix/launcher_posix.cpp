@@ -44,6 +44,8 @@ std::vector<std::filesystem::path> launcher_search_roots(const std::optional<std
 
 std::string launcher_discord_path() { return ORVANE_DISCORD_PATH; }
 
+LauncherStyle launcher_style() { return LauncherStyle::desktop; }
+
 std::string_view launcher_uri_opener() { return "xdg-open"; }
 
 std::string_view executable_extension() { return ""; }

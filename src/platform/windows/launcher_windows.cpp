@@ -100,8 +100,8 @@ class NoDriveDialogs {
 
 class Search {
  public:
-  Search(std::wstring path, std::string_view name, std::string_view extension)
-      : path_(std::move(path)), name_(name, extension) {}
+  Search(std::wstring path, std::string_view name, std::string_view extension, int depth_limit)
+      : path_(std::move(path)), name_(name, extension), depth_limit_(depth_limit) {}
 
   // Links and junctions are the only way a folder tree loops back on itself, so only folders
   // reached through one (and the starting folder) are remembered: asking every plain folder
@@ -131,7 +131,7 @@ class Search {
       }
 
       if (folder) {
-        if (!already_entered && depth < FIND_EXECUTABLE_DEPTH_LIMIT && in_folder(depth + 1)) return true;
+        if (!already_entered && depth < depth_limit_ && in_folder(depth + 1)) return true;
       } else if (name_.matches(to_utf8(entry_name))) {
         return true;
       }
@@ -152,6 +152,7 @@ class Search {
 
   std::wstring path_;
   ExecutableName name_;
+  int depth_limit_;
   std::unordered_set<FileId, FileIdHash> entered_;
 };
 
@@ -167,19 +168,21 @@ std::string launcher_discord_path() {
   return to_utf8(profile_folder(system_home_folder()) + std::wstring(DISCORD_UNDER_PROFILE));
 }
 
+LauncherStyle launcher_style() { return LauncherStyle::fixed_places; }
+
 std::string_view launcher_uri_opener() { return "explorer"; }
 
 std::string_view executable_extension() { return ".exe"; }
 
 std::optional<std::string> find_executable(const std::filesystem::path& folder, std::string_view name,
-                                           std::string_view extension) {
+                                           std::string_view extension, int depth_limit) {
   const NoDriveDialogs no_dialogs;
   std::wstring start = folder.native();
   // "A:\" keeps its separator; "C:\Program Files\" loses the extra one.
   while (start.size() > 3 && (start.back() == L'\\' || start.back() == L'/')) start.pop_back();
   const auto root = follow(start);
   if (!root || !root->folder) return std::nullopt;
-  Search search(std::move(start), name, extension);
+  Search search(std::move(start), name, extension, depth_limit);
   search.remember(root->id);
   if (!search.in_folder(0)) return std::nullopt;
   return to_utf8(search.path());

@@ -144,3 +144,27 @@ void release_process(const StartedProcess& process) {
 }
 
 }  // namespace orvane
+
+namespace orvane {
+
+// Console programs share the console as they are started; nothing is handed over.
+bool can_hand_over_terminal() { return false; }
+
+std::expected<int, std::string> run_in_foreground(const StartedProcess& process) {
+  HANDLE handle = nullptr;
+  {
+    std::lock_guard lock(children().mutex);
+    const auto found = children().handles.find(process.id);
+    if (found == children().handles.end()) return std::unexpected(os_error_text(ERROR_INVALID_HANDLE));
+    handle = found->second;
+    children().handles.erase(found);
+  }
+  DWORD code = 0;
+  const bool waited = WaitForSingleObject(handle, INFINITE) == WAIT_OBJECT_0 && GetExitCodeProcess(handle, &code);
+  const DWORD error = GetLastError();
+  CloseHandle(handle);
+  if (!waited) return std::unexpected(os_error_text(static_cast<int>(error)));
+  return static_cast<int>(code);
+}
+
+}  // namespace orvane

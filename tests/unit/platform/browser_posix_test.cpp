@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 
 #include "support/temp_dir.hpp"
 
@@ -29,9 +30,21 @@ TEST_F(Opener, HandsTheAddressOverAsOneArgument) {
   EXPECT_EQ(testing::read_file(folder_ / "log"), "https://h/?q=a%20b;$(touch x)|");
 }
 
-TEST_F(Opener, QuickFailureOfTheOpenerIsAFailure) {
+TEST_F(Opener, QuickFailureOfTheOpenerIsAFailureWithItsCode) {
   install("#!/bin/sh\nexit 3\n");
-  EXPECT_FALSE(open_url_in_system_browser("https://h/"));
+  EXPECT_EQ(open_url_in_system_browser("https://h/"), std::unexpected(std::string("xdg-open a échoué (code 3)")));
+  EXPECT_EQ(open_file_with_system("aide.html"), std::unexpected(std::string("xdg-open a échoué (code 3)")));
+}
+
+TEST_F(Opener, TheOpenerRunsInASessionOfItsOwnWithoutOurInput) {
+  // Process id, session id, and where its standard input comes from.
+  install("#!/bin/sh\nset -- $(cat /proc/$$/stat)\necho \"$$ $6 $(readlink /proc/$$/fd/0)\" > \"$(dirname \"$0\")/log\"\n");
+  ASSERT_TRUE(open_url_in_system_browser("https://h/"));
+  std::istringstream seen(testing::read_file(folder_ / "log"));
+  std::string pid, session, input;
+  seen >> pid >> session >> input;
+  EXPECT_EQ(session, pid);
+  EXPECT_EQ(input, "/dev/null");
 }
 
 TEST_F(Opener, MissingOpenerIsAFailureWithTheSystemText) {
