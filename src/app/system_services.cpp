@@ -121,11 +121,22 @@ Services system_services(asio::io_context& context, asio::thread_pool& pool, std
   services.random_below = [&random](std::uint64_t bound) {
     return std::uniform_int_distribution<std::uint64_t>(0, bound - 1)(random);
   };
-  services.sleep = interruptible_sleep;
-  services.wait = interruptible_wait;
+  // What was printed before a pause or a network request must be readable while it lasts, also
+  // when the output is a pipe or a file, where the C library would hold it until its buffer fills.
+  services.sleep = [](std::chrono::milliseconds duration) {
+    std::cout.flush();
+    interruptible_sleep(duration);
+  };
+  services.wait = [](std::chrono::milliseconds duration) {
+    std::cout.flush();
+    return interruptible_wait(duration);
+  };
   // Not a coroutine itself: g++ 12 destroys a capturing lambda that is a temporary inside a
   // co_await expression twice, so the request travels as a coroutine argument instead.
-  services.http = [&pool](HttpRequest request) { return interruptible_exchange(pool, std::move(request)); };
+  services.http = [&pool](HttpRequest request) {
+    std::cout.flush();
+    return interruptible_exchange(pool, std::move(request));
+  };
   services.create_voice = create_system_voice;
   services.open_url = open_url_in_system_browser;
   services.open_file = open_file_with_system;

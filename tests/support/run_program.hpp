@@ -23,6 +23,7 @@ struct ProgramSetup {
   std::vector<std::filesystem::path> path_first{};   // folders put before PATH
   std::filesystem::path working_folder{};            // empty: the test's own
   std::chrono::seconds time_limit{60};
+  std::vector<int> closed_descriptors{};             // POSIX: standard streams it starts without
 };
 
 ProgramRun run_program(const std::vector<std::string>& command, const ProgramSetup& setup);
