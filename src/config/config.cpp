@@ -15,6 +15,8 @@ namespace orvane {
 namespace {
 
 std::string system_description(int code) {
+  // A stream that failed without a code of its own is never reported as a success.
+  if (code == 0) code = EIO;
   return fmt::format("{} (os error {})", std::generic_category().message(code), code);
 }
 

@@ -192,7 +192,7 @@ TEST(AtTerminalDownloading, CtrlCStopsADownloadAndLeavesNoFile) {
     response.set_content_provider(8 * 1024 * 1024, "application/zip",
                                   [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                                     if (offset == 0) {
-                                      const std::string start(256 * 1024, 'P');
+                                      const std::string start = "PK\x03\x04" + std::string(256 * 1024, 'P');
                                       sink.write(start.data(), start.size());
                                       return true;
                                     }

@@ -25,7 +25,7 @@ ReadLineResult read_console_line() {
   if (length < 0) {
     if (std::ferror(stdin)) {
       std::clearerr(stdin);
-      return std::unexpected(os_error_text(code != 0 ? code : EIO));
+      return std::unexpected(os_error_text(code));
     }
     return std::optional<std::string>{};
   }

@@ -232,7 +232,7 @@ ReadLineResult Editor::read(std::string_view prompt_text) {
       continue;
     }
     if (read == nullptr) {
-      if (count < 0) return std::unexpected(os_error_text(errno != 0 ? errno : EIO));
+      if (count < 0) return std::unexpected(os_error_text(errno));
       return std::optional<std::string>{};
     }
     std::wstring_view text(read, static_cast<std::size_t>(count));
