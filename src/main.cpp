@@ -14,9 +14,13 @@
 #include "app/startup.hpp"
 #include "app/system_services.hpp"
 #include "platform/console.hpp"
+#include "platform/files.hpp"
 #include "platform/interruption.hpp"
 
 int main() {
+  // Started with a standard stream closed, the runtime's own descriptors would take its number.
+  orvane::ensure_standard_streams();
+  orvane::fail_writes_past_file_size_limit();
   std::optional<asio::io_context> context;
   std::optional<asio::thread_pool> pool;
   try {

@@ -28,9 +28,10 @@ int main(int argc, char** argv) {
     response.set_content_provider(size, "application/zip",
                                   [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                                     static const std::string block(64 * 1024, 'Z');
+                                    // The assistant keeps only bodies that start as a ZIP archive does.
+                                    static const std::string first = "PK\x03\x04" + block.substr(4);
                                     const std::size_t piece = std::min(length, block.size());
-                                    static_cast<void>(offset);
-                                    return sink.write(block.data(), piece);
+                                    return sink.write((offset == 0 ? first : block).data(), piece);
                                   });
   });
   const int port = server.bind_to_any_port("127.0.0.1");

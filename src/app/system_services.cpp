@@ -157,13 +157,22 @@ Services system_services(asio::io_context& context, asio::thread_pool& pool, std
     return std::uniform_int_distribution<std::uint64_t>(0, bound - 1)(random);
   };
   const double scale = test_time_scale();
-  services.sleep = [scale](std::chrono::milliseconds duration) { interruptible_sleep(scaled(duration, scale)); };
-  services.wait = [scale](std::chrono::milliseconds duration) { return interruptible_wait(scaled(duration, scale)); };
+  // What was printed before a pause or a network request must be readable while it lasts, also
+  // when the output is a pipe or a file, where the C library would hold it until its buffer fills.
+  services.sleep = [scale](std::chrono::milliseconds duration) {
+    std::cout.flush();
+    interruptible_sleep(scaled(duration, scale));
+  };
+  services.wait = [scale](std::chrono::milliseconds duration) {
+    std::cout.flush();
+    return interruptible_wait(scaled(duration, scale));
+  };
   // Not a coroutine itself: g++ 12 destroys a capturing lambda that is a temporary inside a
   // co_await expression twice, so the request travels as a coroutine argument instead.
   // One client per service host for the whole session: the weather requests after the first
   // go out on the connection the first one opened.
   services.http = [&pool, scale, clients = make_kept_http_clients()](HttpRequest request) {
+    std::cout.flush();
     return interruptible_exchange(pool, clients, with_scaled_limits(std::move(request), scale));
   };
   services.create_voice = create_system_voice;

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/files.hpp"
 #include "platform/folders.hpp"
 #include "unicode/text.hpp"
 
@@ -14,6 +15,8 @@ namespace orvane {
 namespace {
 
 std::string system_description(int code) {
+  // A stream that failed without a code of its own is never reported as a success.
+  if (code == 0) code = EIO;
   return fmt::format("{} (os error {})", std::generic_category().message(code), code);
 }
 
@@ -57,20 +60,17 @@ std::expected<bool, ConfigError> ensure_config_file(const std::filesystem::path&
     if (error)
       return std::unexpected(failure("Erreur lors de la création du dossier", system_description(error.value())));
   }
+  // Written under a hidden name and renamed into place once complete and on disk: a write that
+  // fails (full disk, quota) leaves no file behind, so the next start writes the defaults again.
+  // A start killed while writing left its hidden piece here; it would stay unseen for good.
+  remove_abandoned_pieces(config_path);
   // The file holds the weather key: only its owner may read it.
-  if (auto created = create_owner_only_file(config_path); !created)
-    return std::unexpected(failure("Erreur lors de la création du fichier", created.error()));
-  std::ofstream file(config_path, std::ios::binary | std::ios::trunc);
-  if (!file) return std::unexpected(failure("Erreur lors de la création du fichier", system_description(errno)));
-  file.write(DEFAULT_CONFIG_CONTENTS.data(), static_cast<std::streamsize>(DEFAULT_CONFIG_CONTENTS.size()));
-  file.flush();
-  if (!file) {
-    return std::unexpected(failure("Erreur lors de l’écriture des valeurs par défaut", system_description(errno)));
-  }
-  file.close();
-  if (!file) {
-    return std::unexpected(failure("Erreur lors de l’écriture des valeurs par défaut", system_description(errno)));
-  }
+  auto file = create_pending_file(config_path, FileAccess::owner_only);
+  if (!file) return std::unexpected(failure("Erreur lors de la création du fichier", file.error()));
+  if (auto written = append_to_file(*file, DEFAULT_CONFIG_CONTENTS); !written)
+    return std::unexpected(failure("Erreur lors de l’écriture des valeurs par défaut", written.error()));
+  if (auto committed = commit_pending_file(*file); !committed)
+    return std::unexpected(failure("Erreur lors de l’écriture des valeurs par défaut", committed.error()));
   return true;
 }
 

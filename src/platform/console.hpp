@@ -13,6 +13,11 @@ using ReadLineResult = std::expected<std::optional<std::string>, std::string>;
 
 ReadLineResult read_console_line();
 
+// Opens the null device on any of standard input, output and error that the program was started
+// without, so that the first file or socket it opens cannot take their numbers. Called first
+// thing in main, before anything opens a descriptor.
+void ensure_standard_streams();
+
 // True when colours should be written: NO_COLOR is not set.
 bool console_wants_colour();
 // Readies the console for UTF-8 and colour sequences where the system needs it.

@@ -41,11 +41,20 @@ void remove_abandoned_pieces(const std::filesystem::path& destination);
 // Removes the file unless a pending file of a living program holds it open.
 void remove_unless_held(const std::filesystem::path& file);
 
+// Who may read the file once it is in place. On POSIX `owner_only` is mode 0600; on Windows
+// every file takes the access list of its folder.
+enum class FileAccess { usual, owner_only };
+
 // The error texts are the system's descriptions.
-std::expected<PendingFile, std::string> create_pending_file(const std::filesystem::path& destination);
+std::expected<PendingFile, std::string> create_pending_file(const std::filesystem::path& destination,
+                                                            FileAccess access = FileAccess::usual);
 std::expected<void, std::string> append_to_file(PendingFile& file, std::string_view bytes);
 // Pushes the bytes to the disk, closes the file and renames it over the destination in one step.
 std::expected<void, std::string> commit_pending_file(PendingFile& file);
+
+// A write past the process's file-size limit (ulimit -f) fails like a write to a full disk,
+// which every writer reports, instead of ending the program. Called once at start.
+void fail_writes_past_file_size_limit();
 
 // The path as the platform writes it (back-slashes on Windows), in UTF-8.
 std::string display_path(const std::filesystem::path& path);

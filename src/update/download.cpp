@@ -26,10 +26,16 @@ constexpr std::array<std::string_view, 9> UPDATE_KEYWORDS{
     "mettre à jour", "upgrade", "mise-à-jour", "miseajour",
 };
 
+// Every ZIP archive starts with a local file header. A body without it (a captive portal's page,
+// an empty answer) is not the release, and must not replace the archive already there.
+constexpr std::string_view ZIP_SIGNATURE = "PK\x03\x04";
+constexpr std::string_view NOT_AN_ARCHIVE = "le serveur n'a pas renvoyé une archive ZIP";
+
 // Where the body goes while it arrives. Filled on the worker thread that carries the transfer
 // and read by the main task only once the exchange is over.
 struct Receiver {
   std::filesystem::path destination{};
+  std::string start{};  // the body's first bytes, held until they show the signature
   std::optional<PendingFile> file{};
   std::optional<std::string> error{};  // the system's description of a failed create or write
 };
@@ -51,14 +57,29 @@ bool open_file(Receiver& receiver) {
   return true;
 }
 
-bool receive(Receiver& receiver, std::string_view piece) {
-  if (!open_file(receiver)) return false;
-  auto written = append_to_file(*receiver.file, piece);
+bool write(Receiver& receiver, std::string_view bytes) {
+  auto written = append_to_file(*receiver.file, bytes);
   if (!written) {
     receiver.error = std::move(written.error());
     return false;
   }
   return true;
+}
+
+bool receive(Receiver& receiver, std::string_view piece) {
+  if (!receiver.file) {
+    // Nothing touches the disk before the body has shown the signature.
+    const std::size_t wanted = ZIP_SIGNATURE.size() - receiver.start.size();
+    receiver.start.append(piece.substr(0, wanted));
+    piece.remove_prefix(std::min(piece.size(), wanted));
+    if (receiver.start.size() < ZIP_SIGNATURE.size()) return true;
+    if (receiver.start != ZIP_SIGNATURE) {
+      receiver.error = std::string(NOT_AN_ARCHIVE);
+      return false;
+    }
+    if (!open_file(receiver) || !write(receiver, receiver.start)) return false;
+  }
+  return write(receiver, piece);
 }
 
 }  // namespace
@@ -98,7 +119,7 @@ asio::awaitable<std::expected<void, std::string>> download_update(const Services
     co_return std::unexpected("Téléchargement impossible (HTTP " + status_text(result->status) + ").");
   if (receiver.error) co_return std::unexpected(*receiver.error);
   if (result->body_failure) co_return std::unexpected(*result->body_failure);
-  if (!open_file(receiver)) co_return std::unexpected(*receiver.error);  // an empty body
+  if (!receiver.file) co_return std::unexpected(std::string(NOT_AN_ARCHIVE));  // shorter than the signature
   if (auto committed = commit_pending_file(*receiver.file); !committed) co_return std::unexpected(committed.error());
   co_return std::expected<void, std::string>{};
 }

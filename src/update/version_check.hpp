@@ -17,7 +17,8 @@
 namespace orvane {
 
 inline constexpr std::string_view VERSION_UP_TO_DATE = "Version à jour";
-inline constexpr std::string_view UPDATE_AVAILABLE = "Mise à jour dispo, tapez '?'";
+// Names a keyword the command loop takes for the update command.
+inline constexpr std::string_view UPDATE_AVAILABLE = "Mise à jour dispo, tapez 'maj'";
 
 // The archive of this very version (as in the rights notice's tag): still at its first place while it is the latest one, moved to the
 // second once a newer release is out.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <iostream>
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include "support/pty_session.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
+#include "support/weather_server.hpp"
 
 namespace orvane {
 namespace {
@@ -108,6 +110,35 @@ TEST_F(AtTerminal, TabCompletesCommandWords) {
   EXPECT_TRUE(terminal->wait_for(PROMPT)) << terminal->unconsumed();
 }
 
+TEST_F(AtTerminal, TabListsEachMatchingWordWholeOnItsOwnLine) {
+  terminal->send("m\t");
+  // The words in their table's order, one a line (the terminal turns each line break into
+  // carriage return and line feed); "météo à " keeps its space.
+  EXPECT_TRUE(terminal->wait_for("\r\nmode l\r\nmise à jour\r\nmétéo\r\nmétéo à \r\nmettre à jour\r\n"))
+      << terminal->unconsumed();
+  EXPECT_TRUE(terminal->wait_for(std::string(PROMPT) + "m")) << terminal->unconsumed();
+}
+
+// A command of two words completed whole takes one space after it, so the city typed next is a
+// word of its own: the request asks for Lyon, not for "météoLyon".
+TEST(AtTerminalWithWeather, CompletedCommandEndsWithOneSpaceBeforeTheCity) {
+  testing::WeatherServer weather;  // knows no city: every request is a 404
+  TempDir home;
+  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config("serveur_meteo = " + weather.base() + "\n"));
+  PtySession terminal({{"HOME", home.path().string()}, {"TERM", "xterm"}}, home.path());
+  ASSERT_TRUE(terminal.wait_for(PROMPT)) << terminal.screen();
+  for (const std::string_view keys : {"prév", "\t", "Lyon\r"}) {
+    terminal.send(keys);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  ASSERT_TRUE(terminal.wait_for("Erreur lors de la récupération des prévisions : 404 Not Found")) << terminal.unconsumed();
+  const auto targets = weather.targets();
+  ASSERT_EQ(targets.size(), 1U);
+  std::string target = targets.front();
+  for (char& c : target) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_NE(target.find("?q=lyon&"), std::string::npos) << targets.front();
+}
+
 TEST_F(AtTerminal, CtrlCDuringAPauseStopsTheFeatureAndPromptsAgain) {
   type_line({"aide"});
   ASSERT_TRUE(terminal->wait_for("Génération de la page d'aide...")) << terminal->unconsumed();
@@ -161,7 +192,7 @@ TEST(AtTerminalDownloading, CtrlCStopsADownloadAndLeavesNoFile) {
     response.set_content_provider(8 * 1024 * 1024, "application/zip",
                                   [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                                     if (offset == 0) {
-                                      const std::string start(256 * 1024, 'P');
+                                      const std::string start = "PK\x03\x04" + std::string(256 * 1024, 'P');
                                       sink.write(start.data(), start.size());
                                       return true;
                                     }

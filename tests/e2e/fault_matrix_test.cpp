@@ -75,12 +75,13 @@ struct ServerFault {
   std::function<Endpoint(const std::filesystem::path& scratch)> serve;
   std::string weather_outcome;  // shown after "météo à pau"
   std::string update_outcome;   // shown after "maj"; empty: the row leaves the update server out
-  bool update_succeeds = false;
 };
 
 const std::string NO_CONNECTION = "Erreur : impossible de se connecter à Internet. Vérifiez votre connexion.";
 const std::string JSON_ERROR = "Erreur lors de la conversion du JSON : ";
 const std::string UPDATE_ERROR = "Erreur pendant la mise à jour : ";
+// A 200 whose body is not an archive replaces nothing.
+const std::string NOT_AN_ARCHIVE = UPDATE_ERROR + "le serveur n'a pas renvoyé une archive ZIP";
 
 std::vector<ServerFault> server_faults() {
   return {
@@ -101,13 +102,12 @@ std::vector<ServerFault> server_faults() {
        "Erreur lors de la requête HTTP : Maximum (10) redirects followed",
        UPDATE_ERROR + "Maximum (10) redirects followed"},
       {"TenMebibytesOfGarbageAsTheBody",
-       [](auto&) { return raw(http_reply("200 OK", garbage(10 << 20))); }, JSON_ERROR,
-       "Terminé ! Fichier enregistré dans : ", true},
+       [](auto&) { return raw(http_reply("200 OK", garbage(10 << 20))); }, JSON_ERROR, NOT_AN_ARCHIVE},
       {"TenMebibytesOfGarbageInsteadOfHttp", [](auto&) { return raw(garbage(10 << 20)); },
        "Erreur lors de la requête HTTP : ", UPDATE_ERROR},
       {"JsonOfTheWrongShape",
        [](auto&) { return raw(http_reply("200 OK", R"({"main":[1,2],"weather":{"description":3},"name":null})")); },
-       JSON_ERROR, "Terminé ! Fichier enregistré dans : ", true},
+       JSON_ERROR, NOT_AN_ARCHIVE},
       {"DuplicateMembers",
        [](auto&) {
          return raw(http_reply(
@@ -115,7 +115,7 @@ std::vector<ServerFault> server_faults() {
              R"({"main":{"temp":1,"humidity":2,"pressure":3,"temp":4},"weather":[{"description":"pluie"}],)"
              R"("name":"Pau","wind":{"speed":1,"deg":2}})"));
        },
-       JSON_ERROR, "Terminé ! Fichier enregistré dans : ", true},
+       JSON_ERROR, NOT_AN_ARCHIVE},
       {"SelfSignedCertificate",
        [](const std::filesystem::path& scratch) {
          const auto certificate = testing::make_self_signed_certificate(scratch);
@@ -169,9 +169,7 @@ TEST_P(ServerFaults, ShownThenBackAtThePromptWithNothingLost) {
   EXPECT_TRUE(run.out.ends_with("\n marie: \n")) << run.out;
   EXPECT_EQ(testing::read_file(home / "assistantorvaneconf.tkt"), config);
   // A failed download leaves the archive that was there, and no piece of its own.
-  if (!fault.update_succeeds) {
-    EXPECT_EQ(testing::read_file(downloads / "AssistantOrvaneWindows.zip"), OLD_ARCHIVE);
-  }
+  EXPECT_EQ(testing::read_file(downloads / "AssistantOrvaneWindows.zip"), OLD_ARCHIVE);
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(downloads)) names.push_back(entry.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"AssistantOrvaneWindows.zip"});
@@ -338,7 +336,7 @@ TEST(FaultMatrix, HelpPageThatCannotBeWritten) {
 
 TEST(FaultMatrix, ReadOnlyDownloadsFolderKeepsTheArchiveThatWasThere) {
   TempDir home;
-  const auto server = raw(http_reply("200 OK", "la nouvelle archive"));
+  const auto server = raw(http_reply("200 OK", "PK\x03\x04 la nouvelle archive"));
   write_config(home, "afficher_le_logo = non\nafficher_simulation_chargement = non\nvotre_nom = Marie\n"
                      "nom_de_l_assistant = Vedidi\napikey = " + std::string(KEY) +
                      "\nserveur_mise_a_jour = " + server.base + "\n");

@@ -45,6 +45,7 @@ TEST(Update, UpToDateAtStartupThenTheArchiveLandsInTheDownloadsFolder) {
   std::string archive(3 * 1024 * 1024, '\0');
   std::mt19937 random(7);
   for (char& byte : archive) byte = static_cast<char>(random());
+  archive.replace(0, 4, "PK\x03\x04");  // what every ZIP archive starts with
   LoopbackServer server;
   serve(server, {{std::string(CURRENT_VERSION_PATH), "v"}, {std::string(DOWNLOAD_PATH), archive}});
   TempDir home;
@@ -77,7 +78,7 @@ TEST(Update, NewerVersionShownAfterTheAnimationAndAMissingArchiveReported) {
       ProgramSetup{.input = "maj\n", .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}}});
   EXPECT_EQ(run.status, 0);
   const std::size_t animation = run.out.find("\rChargement de l'assistant Orvane...\r");
-  const std::size_t status = run.out.find(std::string(RIGHTS_LINE) + "Mise à jour dispo, tapez '?'\n");
+  const std::size_t status = run.out.find(std::string(RIGHTS_LINE) + "Mise à jour dispo, tapez 'maj'\n");
   ASSERT_NE(animation, std::string::npos) << run.out;
   ASSERT_NE(status, std::string::npos) << run.out;
   EXPECT_LT(animation, status);

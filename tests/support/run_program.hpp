@@ -23,6 +23,7 @@ struct ProgramSetup {
   std::vector<std::filesystem::path> path_first{};   // folders put before PATH
   std::filesystem::path working_folder{};            // empty: the test's own
   std::chrono::seconds time_limit{60};
+  std::vector<int> closed_descriptors{};             // POSIX: standard streams it starts without
 };
 
 // Every run shortens the program's pauses and network time limits ten times, unless the setup

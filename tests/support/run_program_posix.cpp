@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
@@ -41,6 +42,7 @@ ProgramRun run_program(const std::vector<std::string>& command, const ProgramSet
   posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+  for (const int descriptor : setup.closed_descriptors) posix_spawn_file_actions_addclose(&actions, descriptor);
   if (!setup.working_folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, setup.working_folder.c_str());
   pid_t pid = 0;
   const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
@@ -54,7 +56,8 @@ ProgramRun run_program(const std::vector<std::string>& command, const ProgramSet
   ProgramRun run;
   std::size_t written = 0;
   int in_fd = in_pipe[1];
-  if (setup.input.empty()) {
+  if (setup.input.empty() || std::find(setup.closed_descriptors.begin(), setup.closed_descriptors.end(), 0) !=
+                                  setup.closed_descriptors.end()) {
     ::close(in_fd);
     in_fd = -1;
   }

@@ -1,4 +1,7 @@
 // Standard input on POSIX.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,12 +16,14 @@ namespace orvane {
 ReadLineResult read_console_line() {
   char* buffer = nullptr;
   std::size_t capacity = 0;
+  // A flag left by an earlier failure would make this read fail without a cause of its own.
+  std::clearerr(stdin);
   errno = 0;
   const ssize_t length = ::getline(&buffer, &capacity, stdin);
+  const int code = errno;
   const std::unique_ptr<char, decltype(&std::free)> owned(buffer, &std::free);
   if (length < 0) {
     if (std::ferror(stdin)) {
-      const int code = errno;
       std::clearerr(stdin);
       return std::unexpected(os_error_text(code));
     }
@@ -35,5 +40,17 @@ bool console_wants_colour() {
 }
 
 void prepare_console() {}
+
+void ensure_standard_streams() {
+  for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number: this very one, since the ones below it are open by now.
+    const int opened = ::open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != descriptor) {
+      ::dup2(opened, descriptor);
+      ::close(opened);
+    }
+  }
+}
 
 }  // namespace orvane

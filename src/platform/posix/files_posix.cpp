@@ -1,10 +1,15 @@
 // Pending files on POSIX: written beside the destination, synced, then renamed over it.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstring>
+#include <mutex>
 #include <random>
 #include <utility>
 
@@ -33,12 +38,72 @@ void sync_folder(const std::filesystem::path& folder) {
   ::close(descriptor);
 }
 
+// The pieces being written, for the handler of the signals that end the program (a closed
+// terminal, a kill): it removes them before the program goes, as unwinding does after Ctrl+C.
+// Fixed slots, so that the handler reads them without allocating or locking.
+struct PieceSlot {
+  std::atomic<bool> taken{false};
+  std::atomic<bool> ready{false};
+  char path[PATH_MAX]{};
+};
+PieceSlot piece_slots[4];
+
+extern "C" void remove_pieces_then_end(int signal) {
+  const int saved = errno;
+  for (PieceSlot& slot : piece_slots)
+    if (slot.ready.load()) ::unlink(slot.path);
+  errno = saved;
+  // The handler was reset to the default action on entry: the program ends as the signal says,
+  // once this handler returns and the signal is unblocked.
+  ::raise(signal);
+}
+
+// Only the signals still at their default action, which ends the program: an ignored SIGHUP
+// (nohup) stays ignored, and a terminal session's Ctrl+C keeps its own handler.
+void handle_ending_signals() {
+  static std::once_flag installed;
+  std::call_once(installed, [] {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+      struct sigaction current {};
+      if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+      struct sigaction action {};
+      action.sa_handler = remove_pieces_then_end;
+      sigemptyset(&action.sa_mask);
+      action.sa_flags = SA_RESETHAND;
+      ::sigaction(signal, &action, nullptr);
+    }
+  });
+}
+
+void remember_piece(const std::filesystem::path& path) {
+  const std::string& text = path.native();
+  if (text.size() >= PATH_MAX) return;
+  handle_ending_signals();
+  for (PieceSlot& slot : piece_slots) {
+    bool expected = false;
+    if (!slot.taken.compare_exchange_strong(expected, true)) continue;
+    std::memcpy(slot.path, text.c_str(), text.size() + 1);
+    slot.ready.store(true);
+    return;
+  }
+}
+
+void forget_piece(const std::filesystem::path& path) {
+  for (PieceSlot& slot : piece_slots) {
+    if (!slot.ready.load() || path.native() != slot.path) continue;
+    slot.ready.store(false);
+    slot.taken.store(false);
+    return;
+  }
+}
+
 }  // namespace
 
 void close_and_remove(PendingFile& file) {
   if (file.handle >= 0) ::close(static_cast<int>(file.handle));
   file.handle = -1;
   if (!file.committed && !file.path.empty()) ::unlink(file.path.c_str());
+  if (!file.path.empty()) forget_piece(file.path);
   file.path.clear();
 }
 
@@ -49,13 +114,15 @@ void remove_unless_held(const std::filesystem::path& file) {
   ::close(descriptor);
 }
 
-std::expected<PendingFile, std::string> create_pending_file(const std::filesystem::path& destination) {
+std::expected<PendingFile, std::string> create_pending_file(const std::filesystem::path& destination,
+                                                            FileAccess access) {
   std::random_device random;
   int error = 0;
   for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
     const std::filesystem::path candidate = pending_name(destination, random());
     // 0666 before the umask: the file ends up with the permissions any new file of the user gets.
-    const int descriptor = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const mode_t mode = access == FileAccess::owner_only ? S_IRUSR | S_IWUSR : 0666;
+    const int descriptor = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (descriptor >= 0) {
       // Held for as long as it is written, so that no other program takes it for abandoned.
       static_cast<void>(::flock(descriptor, LOCK_EX | LOCK_NB));
@@ -63,6 +130,7 @@ std::expected<PendingFile, std::string> create_pending_file(const std::filesyste
       file.handle = descriptor;
       file.path = candidate;
       file.destination = destination;
+      remember_piece(candidate);
       return file;
     }
     error = errno;
@@ -89,9 +157,16 @@ std::expected<void, std::string> commit_pending_file(PendingFile& file) {
   const int closed = ::close(static_cast<int>(std::exchange(file.handle, -1)));
   if (closed != 0 && errno != EINTR) return std::unexpected(os_error_text(errno));
   if (::rename(file.path.c_str(), file.destination.c_str()) != 0) return std::unexpected(os_error_text(errno));
+  forget_piece(file.path);
   file.committed = true;
   sync_folder(file.destination.parent_path());
   return {};
+}
+
+void fail_writes_past_file_size_limit() {
+  // Left ignored when it already is; only the default action, which kills, is replaced.
+  struct sigaction current {};
+  if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) ::signal(SIGXFSZ, SIG_IGN);
 }
 
 std::string display_path(const std::filesystem::path& path) { return path.string(); }

@@ -6,12 +6,15 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/folders.hpp"
 #include "platform/os_error.hpp"
+#include "platform/posix/user_dirs_posix.hpp"
 
 namespace orvane {
 
@@ -28,27 +31,68 @@ std::optional<std::filesystem::path> system_home_folder() {
   return std::nullopt;
 }
 
+namespace {
+
+// The value's text up to its closing quote (to the end of the line, leniently, when it has no
+// quotes), with \", \\ and \$ standing for their second character as in a shell's quoted word.
+std::optional<std::string> unescape(std::string_view value, bool quoted) {
+  std::string text;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (quoted && c == '"') return text;
+    if (c == '\\' && i + 1 < value.size() && (value[i + 1] == '"' || value[i + 1] == '\\' || value[i + 1] == '$')) {
+      text += value[++i];
+    } else {
+      text += c;
+    }
+  }
+  if (quoted) return std::nullopt;  // no closing quote
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> downloads_from_user_dirs(std::string_view contents,
+                                                              const std::filesystem::path& home) {
+  constexpr std::string_view KEY = "XDG_DOWNLOAD_DIR=";
+  constexpr std::string_view HOME = "$HOME";
+  std::optional<std::filesystem::path> found;
+  std::size_t pos = 0;
+  while (pos < contents.size()) {
+    const std::size_t end = std::min(contents.find('\n', pos), contents.size());
+    std::string_view line = contents.substr(pos, end - pos);
+    pos = end + 1;
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    if (!line.starts_with(KEY)) continue;
+    std::string_view value = line.substr(KEY.size());
+    const bool quoted = value.starts_with('"');
+    if (quoted) value.remove_prefix(1);
+    // "$HOME" is the only variable, and only as the value's first word.
+    const bool in_home = value.starts_with(HOME) && (value.size() == HOME.size() || value[HOME.size()] == '/' ||
+                                                      (quoted && value[HOME.size()] == '"'));
+    if (in_home) {
+      const auto rest = unescape(value.substr(HOME.size()), quoted);
+      if (!rest) continue;
+      std::string_view relative = *rest;
+      while (relative.starts_with('/')) relative.remove_prefix(1);
+      found = relative.empty() ? home : home / relative;
+    } else if (value.starts_with('/')) {
+      if (const auto absolute = unescape(value, quoted)) found = std::filesystem::path(*absolute);
+    }
+  }
+  return found;
+}
+
 std::optional<std::filesystem::path> system_downloads_folder() {
   const auto home = system_home_folder();
   if (!home) return std::nullopt;
   std::filesystem::path config_home = *home / ".config";
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg == '/') config_home = xdg;
-  std::ifstream file(config_home / "user-dirs.dirs");
-  std::string line;
-  std::optional<std::filesystem::path> found;
-  while (std::getline(file, line)) {
-    constexpr std::string_view KEY = "XDG_DOWNLOAD_DIR=";
-    if (!line.starts_with(KEY)) continue;
-    std::string value = line.substr(KEY.size());
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-    if (value.starts_with("$HOME")) {
-      value = home->string() + value.substr(5);
-    } else if (!value.starts_with("/")) {
-      continue;
-    }
-    found = std::filesystem::path(value);
-  }
-  return found;
+  std::ifstream file(config_home / "user-dirs.dirs", std::ios::binary);
+  if (!file) return std::nullopt;
+  const std::string contents{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  return downloads_from_user_dirs(contents, *home);
 }
 
 std::expected<void, std::string> create_owner_only_file(const std::filesystem::path& file) {

@@ -174,7 +174,8 @@ int get_character(EditLine* line, wchar_t* character) {
 }
 
 // Tab: the longest start that every matching command word shares; the list when that adds
-// nothing and there is a choice.
+// nothing and there is a choice. A word completed whole ends with one space, as in a shell, so
+// that what is typed next (a city) stays apart from it.
 unsigned char complete(EditLine* line, int) {
   Editor& editor = editor_of(line);
   const LineInfoW* info = el_wline(line);
@@ -184,6 +185,12 @@ unsigned char complete(EditLine* line, int) {
     if (starts_with_ignoring_case(word, typed)) matches.push_back(&word);
   if (matches.empty()) return CC_REFRESH_BEEP;
 
+  if (matches.size() == 1) {
+    std::wstring addition = matches.front()->substr(typed.size());
+    if (!addition.ends_with(L' ') && !(addition.empty() && typed.ends_with(L' '))) addition += L' ';
+    el_winsertstr(line, addition.c_str());
+    return CC_REFRESH;
+  }
   std::size_t shared = matches.front()->size();
   for (const std::wstring* word : matches) {
     std::size_t same = typed.size();
@@ -195,10 +202,9 @@ unsigned char complete(EditLine* line, int) {
     el_winsertstr(line, addition.c_str());
     return CC_REFRESH;
   }
-  if (matches.size() == 1) return CC_NORM;
+  // One word a line: side by side, the words that hold spaces ran into each other.
   std::string listing = "\n";
-  for (const std::wstring* word : matches) listing += narrow(*word) + "   ";
-  listing += '\n';
+  for (const std::wstring* word : matches) listing += narrow(*word) + "\n";
   std::fputs(listing.c_str(), stdout);
   std::fflush(stdout);
   return CC_REDISPLAY;

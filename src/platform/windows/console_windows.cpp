@@ -169,4 +169,8 @@ void prepare_console() {
   std::cerr.rdbuf(err);
 }
 
+// A Windows process started without a standard handle gets a null one, which no file or socket
+// the program opens can take over: nothing to do.
+void ensure_standard_streams() {}
+
 }  // namespace orvane

@@ -31,7 +31,10 @@ void close_and_remove(PendingFile& file) {
 // A pending file is opened without sharing, so the system refuses to delete it while it is written.
 void remove_unless_held(const std::filesystem::path& file) { DeleteFileW(file.c_str()); }
 
-std::expected<PendingFile, std::string> create_pending_file(const std::filesystem::path& destination) {
+// The file takes the access list of its folder whatever `access` asks: the profile folder, where
+// the owner-only files go, already shuts out other standard users.
+std::expected<PendingFile, std::string> create_pending_file(const std::filesystem::path& destination,
+                                                            FileAccess) {
   std::random_device random;
   DWORD error = ERROR_SUCCESS;
   for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
@@ -79,5 +82,8 @@ std::string display_path(const std::filesystem::path& path) {
   const std::u8string text = preferred.u8string();
   return std::string(text.begin(), text.end());
 }
+
+// Windows has no file-size limit signal.
+void fail_writes_past_file_size_limit() {}
 
 }  // namespace orvane

@@ -62,6 +62,8 @@ std::wstring command_line(const std::string& program, const std::vector<std::str
 }
 
 std::string os_error_text(int code) {
+  // A failure whose call left no code of its own is never reported as a success.
+  if (code == 0) code = ERROR_GEN_FAILURE;
   std::string text = system_message(static_cast<unsigned long>(code));
   if (text.empty()) text = "erreur système inconnue";
   return fmt::format("{} (os error {})", text, code);

@@ -95,7 +95,7 @@ TEST_F(Interruption, AnInterruptedDownloadLeavesNoFileBehind) {
     response.set_content_provider(4 * 1024 * 1024, "application/zip",
                                   [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                                     if (offset == 0) {
-                                      const std::string start(64 * 1024, 'P');
+                                      const std::string start = "PK\x03\x04" + std::string(64 * 1024, 'P');
                                       sink.write(start.data(), start.size());
                                       return true;
                                     }

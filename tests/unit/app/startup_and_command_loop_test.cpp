@@ -8,6 +8,7 @@
 #include "session/phrases.hpp"
 #include "support/fake_services.hpp"
 #include "support/temp_dir.hpp"
+#include "update/version_check.hpp"
 #include "build_settings.hpp"
 
 namespace orvane {
@@ -145,6 +146,24 @@ TEST(CommandLoop, JokeTriggersAreCaseSensitiveOnTheLineAsTyped) {
   Session other = capitalised.make_session();
   run_sync(run_command_loop(other));
   EXPECT_NE(capitalised.out.str().find("Désolé mais votre saisie est erronée"), std::string::npos);
+}
+
+TEST(CommandLoop, TheKeywordTheUpdateHintNamesStartsTheUpdate) {
+  // The word between the quotes of the startup hint, typed as the hint says.
+  const std::string_view hint = UPDATE_AVAILABLE;
+  const std::size_t open = hint.find('\'');
+  const std::size_t close = hint.rfind('\'');
+  ASSERT_LT(open, close);
+  const std::string keyword(hint.substr(open + 1, close - open - 1));
+  EXPECT_NE(keyword, "?");
+
+  FakeWorld world;
+  world.input = {keyword};
+  Session session = world.make_session();
+  session.update_server = "http://127.0.0.1:9";  // nothing listens: the download fails at once
+  EXPECT_EQ(run_sync(run_command_loop(session)), Turn::end_of_input);
+  EXPECT_NE(world.out.str().find("Téléchargement de la mise à jour en cours…"), std::string::npos) << world.out.str();
+  EXPECT_EQ(world.out.str().find("aide.html"), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <random>
 #include <set>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/files.hpp"
 #include "support/fake_services.hpp"
@@ -22,10 +25,14 @@ using testing::TempDir;
 
 const std::string DOWNLOAD(DOWNLOAD_PATH);
 
+const std::string ZIP_SIGNATURE = "PK\x03\x04";
+
+// An archive's signature, then noise.
 std::string archive_bytes(std::size_t size) {
   std::mt19937 random(42);
   std::string bytes(size, '\0');
   for (char& byte : bytes) byte = static_cast<char>(random());
+  bytes.replace(0, ZIP_SIGNATURE.size(), ZIP_SIGNATURE);
   return bytes;
 }
 
@@ -68,15 +75,60 @@ TEST_F(DownloadTest, SeveralMebibytesArriveByteForByteAndReplaceTheOldArchive) {
   EXPECT_EQ(entries(folder.path()), std::set<std::string>{"AssistantOrvaneWindows.zip"});
 }
 
-TEST_F(DownloadTest, MissingFoldersAreCreatedAndAnEmptyArchiveIsStillSaved) {
+TEST_F(DownloadTest, MissingFoldersAreCreated) {
   server.routes().Get(DOWNLOAD, [](const httplib::Request&, httplib::Response& response) {
-    response.set_content("", "application/zip");
+    response.set_content(ZIP_SIGNATURE, "application/zip");  // the smallest body that passes
   });
   server.start();
   const auto nested = folder / "Téléchargements" / "Orvane" / "AssistantOrvaneWindows.zip";
   ASSERT_TRUE(download(world, url(), nested));
-  EXPECT_TRUE(std::filesystem::exists(nested));
-  EXPECT_EQ(std::filesystem::file_size(nested), 0U);
+  EXPECT_EQ(testing::read_file(nested), ZIP_SIGNATURE);
+}
+
+// A 200 whose body is not an archive (a captive portal's page, nothing at all) replaces nothing
+// and leaves nothing, not even a piece: the disk is touched only once the signature is there.
+TEST_F(DownloadTest, BodyWithoutTheZipSignatureKeepsTheOldArchive) {
+  const std::vector<std::pair<std::string, std::string>> bodies{
+      {"empty", ""},
+      {"captive portal", "<!DOCTYPE html><html><body>Connectez-vous au Wi-Fi</body></html>"},
+      {"cut inside the signature", "PK\x03"},
+      {"another ZIP record first", "PK\x05\x06" + std::string(18, '\0')},
+      {"signature further in", " PK\x03\x04" + archive_bytes(1024)},
+  };
+  std::string body;
+  server.routes().Get(DOWNLOAD, [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content(body, "application/zip");
+  });
+  server.start();
+  testing::write_file(destination, "older release");
+  for (const auto& [name, served] : bodies) {
+    body = served;
+    const auto result = download(world, url(), destination);
+    ASSERT_FALSE(result) << name;
+    EXPECT_EQ(result.error(), "le serveur n'a pas renvoyé une archive ZIP") << name;
+    EXPECT_EQ(testing::read_file(destination), "older release") << name;
+    EXPECT_EQ(entries(folder.path()), std::set<std::string>{"AssistantOrvaneWindows.zip"}) << name;
+  }
+}
+
+// The signature may come split over several pieces of the body.
+TEST_F(DownloadTest, SignatureArrivingByteByByteIsRecognised) {
+  const std::string archive = archive_bytes(64);
+  server.routes().Get(DOWNLOAD, [&](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider("application/zip", [&](std::size_t offset, httplib::DataSink& sink) {
+      if (offset >= archive.size()) {
+        sink.done();
+        return true;
+      }
+      sink.write(archive.data() + offset, 1);
+      // Each byte in a packet of its own, so that the client sees them one by one.
+      std::this_thread::sleep_for(std::chrono::milliseconds(offset < ZIP_SIGNATURE.size() ? 20 : 0));
+      return true;
+    });
+  });
+  server.start();
+  ASSERT_TRUE(download(world, url(), destination));
+  EXPECT_TRUE(testing::read_file(destination) == archive);
 }
 
 TEST_F(DownloadTest, NotFoundNamesTheStatusAndKeepsTheOldArchive) {
@@ -153,7 +205,7 @@ TEST_F(DownloadTest, StalledTransferFailsAfterTheLowSpeedLimit) {
                                   [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                                     if (offset == 0) {
                                       // Less than the limit's rate from the start, so the limit's time decides.
-                                      const std::string start(512, 'P');
+                                      const std::string start = ZIP_SIGNATURE + std::string(508, 'P');
                                       sink.write(start.data(), start.size());
                                       return true;
                                     }
@@ -187,7 +239,7 @@ std::string coloured(std::string_view rgb, std::string_view text) {
 
 TEST_F(DownloadTest, CommandAnnouncesDownloadsAndTellsWhere) {
   server.routes().Get(DOWNLOAD, [](const httplib::Request&, httplib::Response& response) {
-    response.set_content("PK archive", "application/zip");
+    response.set_content(ZIP_SIGNATURE + "archive", "application/zip");
   });
   server.start();
   world.home = folder.path();
@@ -202,7 +254,7 @@ TEST_F(DownloadTest, CommandAnnouncesDownloadsAndTellsWhere) {
                 coloured("0;255;0", "✨ Vedidi ✨ Terminé ! Fichier enregistré dans : " + saved.string()) + "\n");
   EXPECT_EQ(world.spoken,
             (std::vector<std::string>{"Téléchargement de la mise à jour en cours", "Téléchargement terminé"}));
-  EXPECT_EQ(testing::read_file(saved), "PK archive");
+  EXPECT_EQ(testing::read_file(saved), ZIP_SIGNATURE + "archive");
 }
 
 TEST_F(DownloadTest, CommandReportsAFailureInRedAndGoesOn) {
