@@ -25,7 +25,7 @@ struct RequestLimits {
   std::chrono::milliseconds total{std::chrono::seconds(30)};
 };
 
-// The text of the default configuration file: no key at all.
+// What the default configuration file holds in place of a key.
 inline constexpr std::string_view PLACEHOLDER_API_KEY = "000000000000000";
 // Startup's warning when there is no real key; the weather commands answer with it too.
 inline constexpr std::string_view NO_REAL_API_KEY_WARNING =
