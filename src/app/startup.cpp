@@ -8,8 +8,10 @@
 #include "config/config.hpp"
 #include "session/phrases.hpp"
 #include "session/speak.hpp"
+#include "unicode/printable_text.hpp"
 #include "update/version_check.hpp"
 #include "weather/current_weather_report.hpp"
+#include "weather/weather_client.hpp"
 #include "build_settings.hpp"
 
 namespace orvane {
@@ -30,7 +32,6 @@ constexpr std::string_view LOGO =
 
 constexpr std::string_view LOADING_TEXT = "Chargement de l'assistant Orvane";
 constexpr std::string_view RIGHTS_NOTICE = "Assistant Orvane, tous droits réservés à son créateur (v_l_" ORVANE_VERSION ").";
-constexpr std::string_view PLACEHOLDER_KEY = "000000000000000";
 constexpr std::string_view DEFAULT_WEATHER_SERVER = "https://api.openweathermap.org";
 
 // "oui" switches a feature on; an absent key keeps the default.
@@ -80,14 +81,14 @@ asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services) 
   if (enabled(*first, "afficher_le_logo", true)) print_logo(services);
   if (enabled(*first, "afficher_simulation_chargement", true)) loading_animation(services);
   const auto assistant_name = config_value(*first, "nom_de_l_assistant");
-  session.assistant_name = assistant_name && !assistant_name->empty() ? *assistant_name : "Vedidi";
+  // Names from the file are printed on every turn: no control character of theirs reaches the terminal.
+  session.assistant_name = assistant_name && !assistant_name->empty() ? printable_text(*assistant_name) : "Vedidi";
 
   const auto second = read_config(session.config_path);
   if (!second) co_return fail(second.error());
   session.api_key = config_value(*second, "apikey").value_or("");
-  if (session.api_key.empty() || session.api_key == PLACEHOLDER_KEY)
-    services.err << "⚠️  Aucune vraie clé API renseignée. La météo ne sera pas affichée.\n" << std::flush;
-  session.user_name = config_value(*second, "votre_nom").value_or("Utilisateur");
+  if (!is_real_api_key(session.api_key)) services.err << "⚠️  " << NO_REAL_API_KEY_WARNING << '\n' << std::flush;
+  session.user_name = printable_text(config_value(*second, "votre_nom").value_or("Utilisateur"));
   session.weather_server = config_value(*second, "serveur_meteo").value_or(std::string(DEFAULT_WEATHER_SERVER));
 
   // Created even when voice help is off; a voice that cannot be had leaves speech silent.
@@ -108,8 +109,10 @@ asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services) 
                " \n " + session.greeting_word + " " + session.user_name + ", bienvenue sur l'assistant Orvane !")
       << '\n';
 
-  if (enabled(*second, "afficher_la_meteo_au_demarrage", false)) {
-    const std::string announcement = "Affichage automatique de la météo pour la ville : " + session.default_city;
+  // Without a real key the warning above has said it: no weather is shown.
+  if (enabled(*second, "afficher_la_meteo_au_demarrage", false) && is_real_api_key(session.api_key)) {
+    const std::string announcement =
+        "Affichage automatique de la météo pour la ville : " + printable_text(session.default_city);
     out << paint(services.colour, GREEN, "\n " + reply_frame(session, " " + announcement)) << '\n';
     speak(session, announcement);
     std::string city = session.default_city;

@@ -15,6 +15,14 @@ namespace orvane {
 
 enum class HttpMethod { get, head };
 
+// How much of an answer the caller needs. The transfer ends as soon as the head of the final
+// answer shows that the rest is not wanted, so a server that stalls its body keeps nobody waiting.
+enum class BodyNeed {
+  whole,         // every body, read to its end
+  success_only,  // only a 2xx body; any other status ends the transfer with an empty body
+  none,          // the status alone; the transfer ends when the head arrives
+};
+
 struct HttpRequest {
   HttpMethod method = HttpMethod::get;
   std::string url{};
@@ -26,6 +34,7 @@ struct HttpRequest {
   long low_speed_bytes = 0;
   std::chrono::seconds low_speed_time{0};
   long max_redirects = 10;
+  BodyNeed body_need = BodyNeed::whole;
   // When set, the body of a success (2xx) is handed over in pieces instead of being kept in
   // `HttpResponse::body`, and any other body is dropped, so a refusal never reaches the
   // receiver; returning false aborts the transfer.

@@ -12,7 +12,7 @@
 #include "platform/desktop_entries.hpp"
 #include "platform/interruption.hpp"
 #include "platform/launcher.hpp"
-#include "unicode/code_points.hpp"
+#include "unicode/printable_text.hpp"
 #include "unicode/text.hpp"
 
 namespace orvane {
@@ -298,32 +298,9 @@ LaunchChoice choose_launch_way(std::string_view name) {
   return LaunchChoice{.way = LaunchWay::search};
 }
 
-std::string quoted_path_form(std::string_view path) {
-  std::string quoted = "\"";
-  std::size_t pos = 0;
-  while (pos < path.size()) {
-    const char32_t c = next_code_point(path, pos);
-    switch (c) {
-      case U'\\': quoted += "\\\\"; break;
-      case U'"': quoted += "\\\""; break;
-      case U'\'': quoted += "\\'"; break;
-      case U'\t': quoted += "\\t"; break;
-      case U'\n': quoted += "\\n"; break;
-      case U'\r': quoted += "\\r"; break;
-      case U'\0': quoted += "\\0"; break;
-      default:
-        if (!is_printable(c) || is_combining_mark(c)) {
-          quoted += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(c));
-        } else {
-          append_utf8(quoted, c);
-        }
-    }
-  }
-  quoted += '"';
-  return quoted;
-}
+std::string quoted_path_form(std::string_view path) { return printable_text(path, PrintableForm::quoted); }
 
-std::string plain_path_form(std::string_view path) { return to_valid_utf8(path); }
+std::string plain_path_form(std::string_view path) { return printable_text(path, PrintableForm::plain); }
 
 void launch_application(Services& services, std::string_view line) {
   launch_named_application(services, extract_application_name(line));

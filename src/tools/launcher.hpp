@@ -29,7 +29,8 @@ LaunchChoice choose_launch_way(std::string_view name);
 // The path between double quotes, with \\ \" \' \t \n \r \0 escapes and \u{hex} for other
 // invisible characters and for combining marks; bytes that are not UTF-8 become U+FFFD.
 std::string quoted_path_form(std::string_view path);
-// The path as it stands, bytes that are not UTF-8 replaced by U+FFFD.
+// The path as it stands, with controls and other invisible characters escaped as \u{hex} and
+// bytes that are not UTF-8 replaced by U+FFFD.
 std::string plain_path_form(std::string_view path);
 
 // Extracts the name from the (trimmed, lower-cased) line, starts the program and prints one

@@ -18,7 +18,11 @@ std::string server_address(std::string_view server, std::string_view path) {
 }
 
 asio::awaitable<std::expected<bool, TransportFailure>> url_exists(const HttpClient& client, std::string url) {
-  HttpRequest head{.method = HttpMethod::head, .url = url, .total_timeout = client.request_limit};
+  // Only the status counts: the transfer ends as soon as it is known, whatever the body.
+  HttpRequest head{.method = HttpMethod::head,
+                   .url = url,
+                   .total_timeout = client.request_limit,
+                   .body_need = BodyNeed::none};
   const HttpResult headed = co_await client.exchange(std::move(head));
   if (headed) co_return is_success_status(headed->status);
 
@@ -26,7 +30,8 @@ asio::awaitable<std::expected<bool, TransportFailure>> url_exists(const HttpClie
   HttpRequest get{.method = HttpMethod::get,
                   .url = std::move(url),
                   .headers = {{"Range", "bytes=0-0"}},
-                  .total_timeout = client.request_limit};
+                  .total_timeout = client.request_limit,
+                  .body_need = BodyNeed::none};
   const HttpResult got = co_await client.exchange(std::move(get));
   if (!got) co_return std::unexpected(got.error());
   co_return is_success_status(got->status);

@@ -5,6 +5,7 @@
 
 #include "net/http_texts.hpp"
 #include "session/speak.hpp"
+#include "unicode/printable_text.hpp"
 #include "weather/description_translation.hpp"
 #include "weather/weather_numbers.hpp"
 
@@ -31,8 +32,16 @@ void show_block(Session& session, std::string_view text) { show_reply(session, S
 
 }  // namespace
 
+std::string key_refused_advice(const Session& session) {
+  return "Indiquez une clé valide sur la ligne « apikey » du fichier de configuration : " +
+         printable_text(session.config_path.string());
+}
+
 void show_weather_failure(Session& session, const WeatherFailure& failure, std::string_view city) {
   switch (failure.kind) {
+    case WeatherFailureKind::no_key:
+      show_reply(session, BASIC_RED, framed(session, " " + std::string(NO_REAL_API_KEY_WARNING)));
+      return;
     case WeatherFailureKind::connection:
       show_reply(session, Style{.rgb = RED},
                  framed(session, " Erreur : impossible de se connecter à Internet. Vérifiez votre connexion."));
@@ -41,8 +50,14 @@ void show_weather_failure(Session& session, const WeatherFailure& failure, std::
       show_reply(session, BASIC_RED, framed(session, " Erreur lors de la requête HTTP : " + failure.detail));
       return;
     case WeatherFailureKind::status:
+      // A refused key is no fault of the city: say what to mend, and where, never the key.
+      if (failure.status == 401) {
+        show_reply(session, BASIC_RED,
+                   framed(session, " Le service météo a refusé la clé API. " + key_refused_advice(session)));
+        return;
+      }
       show_reply(session, BASIC_RED,
-                 framed(session, " Impossible de trouver la ville '" + std::string(city) +
+                 framed(session, " Impossible de trouver la ville '" + printable_text(city) +
                                      "'. Statut : " + status_text(failure.status)));
       return;
     case WeatherFailureKind::decoding:

@@ -18,4 +18,8 @@ asio::awaitable<void> show_current_weather(Session& session, std::string city);
 // reports show the same blocks for failures other than a status.
 void show_weather_failure(Session& session, const WeatherFailure& failure, std::string_view city);
 
+// What to do about a key the service refused: the `apikey` line of the configuration file, and
+// that file's path.
+std::string key_refused_advice(const Session& session);
+
 }  // namespace orvane

@@ -54,11 +54,16 @@ asio::awaitable<std::optional<ForecastResponse>> fetch_forecast_for_report(Sessi
   WeatherQuery query{.server = session.weather_server, .city = city, .key = session.api_key, .limits = {}};
   auto answer = co_await fetch_forecast(session.services, std::move(query));
   if (answer) co_return std::move(*answer);
-  if (answer.error().kind == WeatherFailureKind::status) {
-    session.services.out << "Erreur lors de la récupération des prévisions : " << status_text(answer.error().status)
-                         << '\n';
+  constexpr std::string_view FAILED = "Erreur lors de la récupération des prévisions : ";
+  const WeatherFailure& failure = answer.error();
+  if (failure.kind == WeatherFailureKind::no_key) {
+    session.services.out << FAILED << NO_REAL_API_KEY_WARNING << '\n';
+  } else if (failure.kind == WeatherFailureKind::status && failure.status == 401) {
+    session.services.out << FAILED << "le service météo a refusé la clé API. " << key_refused_advice(session) << '\n';
+  } else if (failure.kind == WeatherFailureKind::status) {
+    session.services.out << FAILED << status_text(failure.status) << '\n';
   } else {
-    show_weather_failure(session, answer.error(), city);
+    show_weather_failure(session, failure, city);
   }
   co_return std::nullopt;
 }

@@ -5,6 +5,7 @@
 
 #include "net/http_texts.hpp"
 #include "net/url.hpp"
+#include "unicode/printable_text.hpp"
 #include "unicode/text.hpp"
 
 namespace orvane {
@@ -33,7 +34,7 @@ WeatherFailure failure_of(const TransportFailure& failure, std::string_view key)
   return WeatherFailure{.kind = failure.is_connection_failure ? WeatherFailureKind::connection
                                                               : WeatherFailureKind::request,
                         .status = 0,
-                        .detail = without_key(to_valid_utf8(failure.diagnostic), key)};
+                        .detail = without_key(printable_text(failure.diagnostic), key)};
 }
 
 // The body of a successful answer, or why it cannot be used.
@@ -44,7 +45,7 @@ std::expected<std::string, WeatherFailure> usable_body(HttpResult&& result, std:
   if (result->body_failure) {
     return std::unexpected(WeatherFailure{.kind = WeatherFailureKind::decoding,
                                           .status = result->status,
-                                          .detail = without_key(to_valid_utf8(*result->body_failure), key)});
+                                          .detail = without_key(printable_text(*result->body_failure), key)});
   }
   return std::move(result->body);
 }
@@ -53,12 +54,38 @@ template <typename Record>
 std::expected<Record, WeatherFailure> decoded(std::expected<Record, std::string>&& record, std::string_view key) {
   if (!record) {
     return std::unexpected(WeatherFailure{
-        .kind = WeatherFailureKind::decoding, .status = 0, .detail = without_key(to_valid_utf8(record.error()), key)});
+        .kind = WeatherFailureKind::decoding, .status = 0, .detail = without_key(printable_text(record.error()), key)});
   }
   return std::move(*record);
 }
 
+// A hostile or broken service must not be able to drive the terminal through its texts.
+void make_printable(std::vector<Weather>& conditions) {
+  for (Weather& condition : conditions) condition.description = printable_text(condition.description);
+}
+
+WeatherResponse printable(WeatherResponse response) {
+  response.name = printable_text(response.name);
+  make_printable(response.weather);
+  return response;
+}
+
+ForecastResponse printable(ForecastResponse forecast) {
+  forecast.city.name = printable_text(forecast.city.name);
+  for (ForecastEntry& entry : forecast.list) {
+    entry.dt_txt = printable_text(entry.dt_txt);
+    make_printable(entry.weather);
+  }
+  return forecast;
+}
+
+std::unexpected<WeatherFailure> no_key() {
+  return std::unexpected(WeatherFailure{.kind = WeatherFailureKind::no_key, .status = 0, .detail = {}});
+}
+
 }  // namespace
+
+bool is_real_api_key(std::string_view key) { return !key.empty() && key != PLACEHOLDER_API_KEY; }
 
 std::string current_weather_url(std::string_view server, std::string_view city, std::string_view key) {
   return weather_url(server, CURRENT_WEATHER_PATH, city, key, "");
@@ -83,6 +110,8 @@ asio::awaitable<HttpResult> fetch_weather_response(Services& services, std::stri
                       .low_speed_bytes = 0,
                       .low_speed_time = {},
                       .max_redirects = 10,
+                      // A refusal's body is never shown: its status is all the reports need.
+                      .body_need = BodyNeed::success_only,
                       .body_sink = {}};
   HttpResult result = co_await services.http(std::move(request));
   if (result && result->timed_out && result->body_failure && is_success_status(result->status))
@@ -92,20 +121,26 @@ asio::awaitable<HttpResult> fetch_weather_response(Services& services, std::stri
 
 asio::awaitable<std::expected<WeatherResponse, WeatherFailure>> fetch_current_weather(Services& services,
                                                                                      WeatherQuery query) {
+  if (!is_real_api_key(query.key)) co_return no_key();
   std::string address = current_weather_url(query.server, query.city, query.key);
   HttpResult result = co_await fetch_weather_response(services, std::move(address), query.limits);
   auto body = usable_body(std::move(result), query.key);
   if (!body) co_return std::unexpected(std::move(body.error()));
-  co_return decoded(decode_weather_response(*body), query.key);
+  auto answer = decoded(decode_weather_response(*body), query.key);
+  if (!answer) co_return std::unexpected(std::move(answer.error()));
+  co_return printable(std::move(*answer));
 }
 
 asio::awaitable<std::expected<ForecastResponse, WeatherFailure>> fetch_forecast(Services& services,
                                                                                WeatherQuery query) {
+  if (!is_real_api_key(query.key)) co_return no_key();
   std::string address = forecast_url(query.server, query.city, query.key);
   HttpResult result = co_await fetch_weather_response(services, std::move(address), query.limits);
   auto body = usable_body(std::move(result), query.key);
   if (!body) co_return std::unexpected(std::move(body.error()));
-  co_return decoded(decode_forecast_response(*body), query.key);
+  auto answer = decoded(decode_forecast_response(*body), query.key);
+  if (!answer) co_return std::unexpected(std::move(answer.error()));
+  co_return printable(std::move(*answer));
 }
 
 }  // namespace orvane

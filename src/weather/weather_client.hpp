@@ -25,22 +25,32 @@ struct RequestLimits {
   std::chrono::milliseconds total{std::chrono::seconds(30)};
 };
 
+// What the default configuration file holds in place of a key.
+inline constexpr std::string_view PLACEHOLDER_API_KEY = "000000000000000";
+// Startup's warning when there is no real key; the weather commands answer with it too.
+inline constexpr std::string_view NO_REAL_API_KEY_WARNING =
+    "Aucune vraie clé API renseignée. La météo ne sera pas affichée.";
+
+// False for an empty key and for the placeholder: no weather request is sent with them.
+bool is_real_api_key(std::string_view key);
+
 // One GET on a worker thread. Reaching a time limit, even with the body on its way, is a
 // request failure; other failures while reading the body stay in `body_failure`.
 asio::awaitable<HttpResult> fetch_weather_response(Services& services, std::string address, RequestLimits limits = {});
 
 // How a weather request went wrong, in the order the reports check.
 enum class WeatherFailureKind {
+  no_key,      // no real key: nothing was sent
   connection,  // no connection to the host (name, TCP or TLS)
   request,     // any other failure without a response, a time limit included
-  status,      // a status outside 200 to 299; the body is not looked at
+  status,      // a status outside 200 to 299; the body is not read (401: the key was refused)
   decoding,    // the body could not be read or decoded
 };
 
 struct WeatherFailure {
   WeatherFailureKind kind = WeatherFailureKind::request;
   long status = 0;         // for `status`
-  std::string detail{};    // for `request` and `decoding`; never contains the key
+  std::string detail{};    // for `request` and `decoding`; never contains the key, safe to print
 };
 
 struct WeatherQuery {
@@ -50,6 +60,8 @@ struct WeatherQuery {
   RequestLimits limits{};
 };
 
+// The texts of the answers (names, descriptions, time stamps) and of the failures come back with
+// their control characters escaped: they are printed as they are.
 asio::awaitable<std::expected<WeatherResponse, WeatherFailure>> fetch_current_weather(Services& services,
                                                                                      WeatherQuery query);
 asio::awaitable<std::expected<ForecastResponse, WeatherFailure>> fetch_forecast(Services& services,

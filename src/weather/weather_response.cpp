@@ -3,7 +3,9 @@
 // 65.0); the records are then taken from that tree member by member.
 #include "weather/weather_response.hpp"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <span>
 
@@ -18,7 +20,10 @@ namespace {
 // --- reading the document ---------------------------------------------------------------------
 
 struct JsonValue {
-  enum class Kind : std::uint8_t { null, boolean, unsigned_integer, negative_integer, floating, string, array, object };
+  // `overflowing`: a number too large for a double, kept as written in `text`.
+  enum class Kind : std::uint8_t {
+    null, boolean, unsigned_integer, negative_integer, floating, overflowing, string, array, object
+  };
   Kind kind = Kind::null;
   bool boolean = false;
   std::uint64_t unsigned_integer = 0;
@@ -28,6 +33,113 @@ struct JsonValue {
   std::vector<JsonValue> items{};    // array elements, or object member values
   std::vector<std::string> keys{};   // object member names, beside their values in `items`
 };
+
+// --- numbers too large for a double ------------------------------------------------------------
+//
+// The JSON reader stops at a number too large for a double wherever it stands, yet a member the
+// records never read must not sink the whole answer. Such numbers are found beforehand and swapped
+// for a finite number of the same length, so the reader's positions stay true; the tree then marks
+// them, and only a member that is read fails on one.
+
+struct OverflowingNumber {
+  std::size_t ordinal = 0;  // among all the number tokens of the document, from 0
+  std::string written{};
+};
+
+struct PatchedDocument {
+  std::string text{};  // the body with every such number swapped; empty when none was found
+  std::vector<OverflowingNumber> numbers{};
+};
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Exactly the JSON number grammar: -? (0 | [1-9][0-9]*) (.[0-9]+)? ([eE][+-]?[0-9]+)?
+bool is_json_number(std::string_view token) {
+  std::size_t pos = 0;
+  auto digits = [&token, &pos] {
+    const std::size_t start = pos;
+    while (pos < token.size() && is_digit(token[pos])) ++pos;
+    return pos > start;
+  };
+  if (pos < token.size() && token[pos] == '-') ++pos;
+  if (pos < token.size() && token[pos] == '0') {
+    ++pos;
+  } else if (!digits()) {
+    return false;
+  }
+  if (pos < token.size() && token[pos] == '.' && (++pos, !digits())) return false;
+  if (pos < token.size() && (token[pos] == 'e' || token[pos] == 'E')) {
+    ++pos;
+    if (pos < token.size() && (token[pos] == '+' || token[pos] == '-')) ++pos;
+    if (!digits()) return false;
+  }
+  return pos == token.size();
+}
+
+// For a valid JSON number out of a double's range: whether it is too large (rather than too small).
+bool is_too_large(std::string_view token) {
+  if (token.starts_with('-')) token.remove_prefix(1);
+  const std::size_t exponent_mark = token.find_first_of("eE");
+  long long exponent = 0;
+  if (exponent_mark != std::string_view::npos) {
+    std::string_view written = token.substr(exponent_mark + 1);
+    const bool negative = written.starts_with('-');
+    if (negative || written.starts_with('+')) written.remove_prefix(1);
+    for (const char c : written) exponent = std::min(exponent * 10 + (c - '0'), 1'000'000'000LL);
+    if (negative) exponent = -exponent;
+    token = token.substr(0, exponent_mark);
+  }
+  const std::size_t point = std::min(token.find('.'), token.size());
+  const std::string_view whole = token.substr(0, point);
+  if (whole != "0") return static_cast<long long>(whole.size()) + exponent > 0;
+  const std::string_view fraction = token.substr(std::min(point + 1, token.size()));
+  const std::size_t first_figure = fraction.find_first_not_of('0');
+  if (first_figure == std::string_view::npos) return false;  // zero is never out of range
+  return exponent - static_cast<long long>(first_figure) > 0;
+}
+
+bool overflows_double(std::string_view token) {
+  if (!is_json_number(token)) return false;  // the reader judges it
+  double value = 0;
+  const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+  return end == token.data() + token.size() && error == std::errc::result_out_of_range && is_too_large(token);
+}
+
+bool is_number_character(char c) { return is_digit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; }
+
+// Outside strings, a number token is a run of number characters that starts with '-' or a digit;
+// in a valid document these runs are exactly the reader's number tokens, in the same order.
+PatchedDocument patch_overflowing_numbers(std::string_view body) {
+  PatchedDocument patched;
+  std::size_t ordinal = 0;
+  std::size_t pos = 0;
+  while (pos < body.size()) {
+    const char c = body[pos];
+    if (c == '"') {
+      for (++pos; pos < body.size() && body[pos] != '"'; ++pos) {
+        if (body[pos] == '\\') ++pos;
+      }
+      ++pos;
+      continue;
+    }
+    if (c != '-' && !is_digit(c)) {
+      ++pos;
+      continue;
+    }
+    std::size_t end = pos;
+    while (end < body.size() && is_number_character(body[end])) ++end;
+    const std::string_view token = body.substr(pos, end - pos);
+    // The shortest number too large for a double takes five characters ("2e308").
+    if (token.size() >= 3 && overflows_double(token)) {
+      if (patched.text.empty()) patched.text.assign(body);
+      patched.text.replace(pos, token.size(), "0e" + std::string(token.size() - 2, '0'));
+      patched.numbers.push_back(OverflowingNumber{ordinal, std::string(token)});
+    }
+    ++ordinal;
+    pos = end;
+  }
+  return patched;
+}
 
 // Deeper documents are refused rather than risking the stack on the way down or while freeing.
 constexpr std::size_t MAX_DEPTH = 128;
@@ -39,20 +151,25 @@ class TreeBuilder final : public nlohmann::json_sax<Json> {
   JsonValue root{};
   std::string error{};
 
+  explicit TreeBuilder(std::span<const OverflowingNumber> overflowing) : overflowing_(overflowing) {}
+
   bool null() override { return add(JsonValue::Kind::null) != nullptr; }
   bool boolean(bool value) override {
     add(JsonValue::Kind::boolean)->boolean = value;
     return true;
   }
   bool number_integer(number_integer_t value) override {
+    if (add_overflowing()) return true;
     add(JsonValue::Kind::negative_integer)->negative_integer = value;
     return true;
   }
   bool number_unsigned(number_unsigned_t value) override {
+    if (add_overflowing()) return true;
     add(JsonValue::Kind::unsigned_integer)->unsigned_integer = value;
     return true;
   }
   bool number_float(number_float_t value, const string_t& written) override {
+    if (add_overflowing()) return true;
     JsonValue* added = add(JsonValue::Kind::floating);
     added->floating = value;
     added->text = written;
@@ -87,6 +204,17 @@ class TreeBuilder final : public nlohmann::json_sax<Json> {
 
  private:
   std::vector<JsonValue*> open_values_{};
+  std::span<const OverflowingNumber> overflowing_;
+  std::size_t numbers_seen_ = 0;
+
+  // Stands in for the next number when it is one that was swapped before reading.
+  bool add_overflowing() {
+    const std::size_t ordinal = numbers_seen_++;
+    if (overflowing_.empty() || overflowing_.front().ordinal != ordinal) return false;
+    add(JsonValue::Kind::overflowing)->text = overflowing_.front().written;
+    overflowing_ = overflowing_.subspan(1);
+    return true;
+  }
 
   JsonValue* add(JsonValue::Kind kind) {
     JsonValue* value = &root;
@@ -107,7 +235,9 @@ class TreeBuilder final : public nlohmann::json_sax<Json> {
 };
 
 std::expected<JsonValue, std::string> read_document(std::string_view body) {
-  TreeBuilder builder;
+  const PatchedDocument patched = patch_overflowing_numbers(body);
+  if (!patched.numbers.empty()) body = patched.text;
+  TreeBuilder builder(patched.numbers);
   // Strict: anything but white space after the document is an error.
   if (!Json::sax_parse(body, &builder, nlohmann::detail::input_format_t::json, true)) {
     return std::unexpected(builder.error.empty() ? std::string("document JSON invalide") : std::move(builder.error));
@@ -153,6 +283,7 @@ std::string describe(const JsonValue& value) {
     case JsonValue::Kind::negative_integer:
       return value.negative_integer == 0 ? "nombre -0" : fmt::format("nombre {}", value.negative_integer);
     case JsonValue::Kind::floating:
+    case JsonValue::Kind::overflowing:
       return fmt::format("nombre {}", value.text);
     case JsonValue::Kind::string: {
       if (value.text.size() <= QUOTED_TEXT_LIMIT) return fmt::format("texte \"{}\"", value.text);
@@ -170,6 +301,10 @@ std::string describe(const JsonValue& value) {
 
 std::unexpected<std::string> wrong_type(const JsonValue& value, const Path& path, std::string_view expected) {
   return std::unexpected(fmt::format("type invalide {} : {}, attendu {}", where(path), describe(value), expected));
+}
+
+std::unexpected<std::string> out_of_range(const JsonValue& value, const Path& path, std::string_view expected) {
+  return std::unexpected(fmt::format("valeur hors limites {} : {}, attendu {}", where(path), describe(value), expected));
 }
 
 // --- members and values -----------------------------------------------------------------------
@@ -246,6 +381,8 @@ std::expected<double, std::string> read_float(const JsonValue& value, const Path
       return value.negative_integer == 0 ? -0.0 : static_cast<double>(value.negative_integer);
     case JsonValue::Kind::floating:
       return value.floating;
+    case JsonValue::Kind::overflowing:
+      return out_of_range(value, path, "un nombre à virgule de 64 bits");
     default:
       return wrong_type(value, path, "un nombre");
   }
@@ -255,10 +392,9 @@ std::expected<double, std::string> read_float(const JsonValue& value, const Path
 std::expected<std::uint64_t, std::string> read_unsigned(const JsonValue& value, const Path& path, int bits) {
   const std::string expected = fmt::format("un entier non signé de {} bits", bits);
   const std::uint64_t largest = bits >= 64 ? UINT64_MAX : (std::uint64_t{1} << bits) - 1;
+  if (value.kind == JsonValue::Kind::overflowing) return out_of_range(value, path, expected);
   if (value.kind != JsonValue::Kind::unsigned_integer) return wrong_type(value, path, expected);
-  if (value.unsigned_integer > largest) {
-    return std::unexpected(fmt::format("valeur hors limites {} : {}, attendu {}", where(path), describe(value), expected));
-  }
+  if (value.unsigned_integer > largest) return out_of_range(value, path, expected);
   return value.unsigned_integer;
 }
 

@@ -124,10 +124,45 @@ TEST_F(WeatherProgram, StatusFailures) {
   server.answer("/data/2.5/weather", {401, R"({"cod":401,"message":"Invalid API key."})"});
   server.answer("/data/2.5/forecast", {404, R"({"cod":"404","message":"city not found"})"});
   const auto ran = run("météo de xyz\nprévisions météo xyz\n");
-  EXPECT_TRUE(ran.out.ends_with("\n marie: \n ✨ vedidi ✨ Impossible de trouver la ville 'xyz'. Statut : 401 Unauthorized\n"
+  const std::string config = (home / "assistantorvaneconf.tkt").string();
+  EXPECT_TRUE(ran.out.ends_with("\n marie: \n ✨ vedidi ✨ Le service météo a refusé la clé API. Indiquez une clé valide "
+                                "sur la ligne « apikey » du fichier de configuration : " + config + "\n"
                                 "\n marie: Erreur lors de la récupération des prévisions : 404 Not Found\n"
                                 "\n marie: \n"))
       << ran.out;
+}
+
+// The placeholder key of the default file: the warning at startup, the same warning for each
+// weather command, and not one request.
+TEST_F(WeatherProgram, NoRealKeySendsNothing) {
+  testing::write_file(home / "assistantorvaneconf.tkt",
+                      "afficher_le_logo = non\nafficher_simulation_chargement = non\nnom_de_l_assistant = Vedidi\n"
+                      "votre_nom = Marie\napikey =000000000000000\nafficher_la_meteo_au_demarrage = oui\n"
+                      "serveur_meteo = " + server.base() + "\n");
+  const auto ran = testing::run_orvane(ProgramSetup{
+      .input = "météo à pau\nprévisions météo pau\nprévisions météo détaillées pau\n",
+      .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}, {"TZ", "UTC"}}});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  const std::string warning = "Aucune vraie clé API renseignée. La météo ne sera pas affichée.";
+  EXPECT_EQ(ran.err, "⚠️  " + warning + "\n");
+  EXPECT_EQ(ran.out.find("Affichage automatique"), std::string::npos) << ran.out;
+  EXPECT_TRUE(ran.out.ends_with("\n marie: \n ✨ vedidi ✨ " + warning + "\n"
+                                "\n marie: Erreur lors de la récupération des prévisions : " + warning + "\n"
+                                "\n marie: Erreur lors de la récupération des prévisions : " + warning + "\n"
+                                "\n marie: \n"))
+      << ran.out;
+  EXPECT_TRUE(server.targets().empty());
+}
+
+// A hostile service answers a city name made of terminal sequences: they arrive escaped.
+TEST_F(WeatherProgram, HostileCityNameArrivesEscaped) {
+  server.answer("/data/2.5/weather",
+                {200, R"({"main":{"temp":1,"humidity":2,"pressure":3},"weather":[{"description":"clear sky"}],)"
+                      R"("name":"Pau\u001b]0;pwned\u0007\u001b[2J","wind":{"speed":1,"deg":2}})"});
+  const auto ran = run("météo à pau\n");
+  EXPECT_NE(ran.out.find("\n Météo actuelle pour Pau\\u{1b}]0;pwned\\u{7}\\u{1b}[2J :\n"), std::string::npos) << ran.out;
+  EXPECT_EQ(ran.out.find('\x1b'), std::string::npos) << ran.out;
+  EXPECT_EQ(ran.out.find('\x07'), std::string::npos) << ran.out;
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ struct Transfer {
   CURL* curl = nullptr;
   std::string body;
   bool sink_refused = false;
+  bool saw_location = false;    // in the head being read
+  bool ended_at_head = false;   // the caller had all it needed once the head was in
 };
 
 // libcurl answers a 3xx it was following with the status of that redirect even when the next
@@ -42,6 +44,46 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   }
   transfer->body.append(data, bytes);
   return bytes;
+}
+
+bool is_header(std::string_view line, std::string_view name) {
+  if (line.size() <= name.size() || line[name.size()] != ':') return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = line[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != name[i]) return false;
+  }
+  return true;
+}
+
+// Whether the head just read ends the caller's interest in the transfer.
+bool head_is_enough(const Transfer& transfer, long status) {
+  if (status < 200) return false;  // an interim answer; the real one follows
+  // A redirect on its way to being followed is no answer yet.
+  if (is_followed_redirect(status) && transfer.saw_location && transfer.request->max_redirects > 0) return false;
+  switch (transfer.request->body_need) {
+    case BodyNeed::whole:
+      return false;
+    case BodyNeed::success_only:
+      return !is_success_status(status);
+    case BodyNeed::none:
+      return true;
+  }
+  return false;
+}
+
+// Head lines one by one; the blank line that closes a head is where the transfer may stop.
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  const std::size_t bytes = size * count;
+  const std::string_view line(data, bytes);
+  if (line.starts_with("HTTP/")) transfer->saw_location = false;
+  if (is_header(line, "location")) transfer->saw_location = true;
+  if (line != "\r\n" && line != "\n") return bytes;
+  long status = 0;
+  curl_easy_getinfo(transfer->curl, CURLINFO_RESPONSE_CODE, &status);
+  if (!head_is_enough(*transfer, status)) return bytes;
+  transfer->ended_at_head = true;
+  return 0;  // ends the transfer
 }
 
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -111,6 +153,8 @@ HttpResult perform_on(CURL* curl, const HttpRequest& request) {
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "orvane/" ORVANE_VERSION);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
   if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
   if (request.cancelled) {
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -131,6 +175,7 @@ HttpResult perform_on(CURL* curl, const HttpRequest& request) {
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
 
+  if (transfer.ended_at_head) return HttpResponse{.status = status, .body = {}, .body_failure = {}, .timed_out = false};
   if (code == CURLE_OK) return HttpResponse{.status = status, .body = std::move(transfer.body), .body_failure = {}, .timed_out = false};
 
   const std::string detail = error_buffer[0] != '\0' ? std::string(error_buffer) : std::string(curl_easy_strerror(code));

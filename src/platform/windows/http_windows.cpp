@@ -207,6 +207,10 @@ HttpResult perform_in(HINTERNET session, const HttpRequest& request, Attempt* at
     return failure(false, describe(GetLastError()));
   HttpResponse response{.status = static_cast<long>(status), .body = {}, .body_failure = {}};
   if (request.method == HttpMethod::head) return response;
+  // WinHTTP has followed any redirect already: this status is the final one.
+  if (request.body_need == BodyNeed::none ||
+      (request.body_need == BodyNeed::success_only && !is_success_status(response.status)))
+    return response;
 
   // A decompressed body is longer than the length the server announced.
   const auto announced =

@@ -5,11 +5,12 @@
 
 #include "app/command_loop.hpp"
 #include "app/startup.hpp"
+#include "build_settings.hpp"
 #include "session/phrases.hpp"
 #include "support/fake_services.hpp"
 #include "support/temp_dir.hpp"
+#include "support/weather_server.hpp"
 #include "update/version_check.hpp"
-#include "build_settings.hpp"
 
 namespace orvane {
 namespace {
@@ -57,6 +58,33 @@ TEST(Startup, PrintsEveryStepInOrderWithExactBytes) {
             std::vector<std::string>{"Et bien commençons veux tu ? Comment puis-je rendre votre journée meilleure marie"});
   EXPECT_EQ(started.world.rates, std::vector<double>{1.33});
   EXPECT_TRUE(started.world.sleeps.empty());
+}
+
+// The warning says the weather will not be shown: the startup weather is then not even asked for.
+TEST(Startup, NoRealKeyMeansNoStartupWeather) {
+  testing::WeatherServer server;
+  server.answer("/data/2.5/weather", {200, testing::weather_fixture("current_saint_etienne.json")});
+  StartedWorld started("afficher_le_logo = non\nafficher_simulation_chargement = non\n"
+                       "afficher_la_meteo_au_demarrage = oui\napikey =000000000000000\nserveur_meteo = " +
+                       server.base() + "\n");
+  ASSERT_TRUE(started.run());
+  EXPECT_EQ(started.world.err.str(), "⚠️  Aucune vraie clé API renseignée. La météo ne sera pas affichée.\n");
+  EXPECT_EQ(started.world.out.str().find("Affichage automatique"), std::string::npos) << started.world.out.str();
+  EXPECT_TRUE(server.targets().empty());
+}
+
+// Names from the file are printed on every turn; none of their controls reaches the terminal.
+TEST(Startup, NamesFromTheFileArePrintedWithoutControls) {
+  StartedWorld started("afficher_le_logo = non\nafficher_simulation_chargement = non\n"
+                       "apikey = 0123456789abcdef0123456789abcdef\n"
+                       "votre_nom = marie\x1b]0;pwned\x07\nnom_de_l_assistant = vedidi\x1b[2J\n");
+  started.world.input = {"heure"};
+  ASSERT_TRUE(started.run());
+  const std::string out = started.world.out.str();
+  EXPECT_NE(out.find("marie\\u{1b}]0;pwned\\u{7}"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\x1b]"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\x1b[2J"), std::string::npos) << out;
+  EXPECT_EQ(out.find('\x07'), std::string::npos) << out;
 }
 
 TEST(Startup, LogoAndAnimationWhenAbsentFromTheFile) {

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <asio/write.hpp>
 #include <fmt/format.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <tuple>
 
 #include "support/loopback_server.hpp"
@@ -101,6 +104,81 @@ TEST(Http, OnlyASuccessBodyComesThroughTheSink) {
     EXPECT_FALSE(result->body_failure);
     EXPECT_EQ(received, expected) << path;
   }
+}
+
+// A body far larger than any socket buffer: a client that reads it is seen doing so.
+constexpr std::size_t LARGE_BODY = 64 * 1024 * 1024;
+
+enum class BodyPace { stalls, flows };
+
+// Sends the head of an answer announcing a large body, then either stalls after its first bytes or
+// pushes the body for as long as the client takes it; `sent` counts the body bytes that got out.
+RawTcpServer::Handler head_then_body(int status, BodyPace pace, std::shared_ptr<std::atomic<std::size_t>> sent) {
+  return [status, pace, sent](asio::ip::tcp::socket& socket, const std::string& head) {
+    if (head.find("/hop/1 ") != std::string::npos) {
+      send_all(socket, answer(302, "Found", "", "Location: /hop/0\r\n"));
+      return;
+    }
+    send_all(socket, fmt::format("HTTP/1.1 {} Statut\r\nContent-Length: {}\r\n\r\ndébut", status, LARGE_BODY));
+    *sent += 6;
+    if (pace == BodyPace::stalls) {
+      testing::wait_for_close(socket);
+      return;
+    }
+    const std::string chunk(64 * 1024, 'x');
+    while (*sent < LARGE_BODY) {
+      std::error_code error;
+      *sent += asio::write(socket, asio::buffer(chunk), error);
+      if (error) return;
+    }
+  };
+}
+
+struct EarlyEnd {
+  BodyNeed need;
+  int status;
+  BodyPace pace;
+  std::string_view path;
+};
+
+// The answer comes from the head alone: the body is neither waited for nor read.
+TEST(Http, TransferEndsAtTheHeadWhenTheBodyIsNotWanted) {
+  const EarlyEnd cases[] = {
+      {BodyNeed::success_only, 401, BodyPace::stalls, "/"},
+      {BodyNeed::success_only, 404, BodyPace::flows, "/"},
+      {BodyNeed::none, 200, BodyPace::stalls, "/"},
+      {BodyNeed::none, 200, BodyPace::flows, "/"},
+      {BodyNeed::none, 404, BodyPace::flows, "/"},
+      // A redirect being followed is no answer yet; the head of the final one is.
+      {BodyNeed::none, 200, BodyPace::stalls, "/hop/1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.status << " " << static_cast<int>(c.need) << " "
+                                      << static_cast<int>(c.pace) << " " << c.path);
+    auto sent = std::make_shared<std::atomic<std::size_t>>(0);
+    RawTcpServer server(head_then_body(c.status, c.pace, sent));
+    HttpRequest request = get(server.url(c.path));
+    // Far beyond what any run takes: reaching it would show as a body failure.
+    request.total_timeout = 60s;
+    request.body_need = c.need;
+    const auto result = perform_http(request);
+    ASSERT_TRUE(result) << result.error().diagnostic;
+    EXPECT_EQ(result->status, c.status);
+    EXPECT_TRUE(result->body.empty()) << result->body.size() << " bytes read";
+    EXPECT_FALSE(result->body_failure) << *result->body_failure;
+    EXPECT_LT(sent->load(), LARGE_BODY);
+  }
+}
+
+TEST(Http, ASuccessBodyIsStillReadWhenOnlySuccessesAreWanted) {
+  RawTcpServer server([](auto& socket, const std::string&) { send_all(socket, answer(200, "OK", "{\"name\":\"Pau\"}")); });
+  HttpRequest request = get(server.url("/"));
+  request.body_need = BodyNeed::success_only;
+  const auto result = perform_http(request);
+  ASSERT_TRUE(result) << result.error().diagnostic;
+  EXPECT_EQ(result->status, 200);
+  EXPECT_EQ(result->body, "{\"name\":\"Pau\"}");
+  EXPECT_FALSE(result->body_failure);
 }
 
 TEST(Http, BodyFailuresComeWithTheStatus) {

@@ -77,7 +77,9 @@ TEST(PathForms, QuotedFormEscapesAndPlainFormRepairs) {
   for (const auto& [path, form] : quoted) EXPECT_EQ(quoted_path_form(path), form) << path;
 
   EXPECT_EQ(plain_path_form("C:\\Program Files\\Steam\\steam.exe"), "C:\\Program Files\\Steam\\steam.exe");
-  EXPECT_EQ(plain_path_form("/x/l'outil\t/caf\xE9\xFF"), "/x/l'outil\t/caf\uFFFD\uFFFD");
+  // Plain lines keep the name readable, but nothing in it reaches the terminal as a control.
+  EXPECT_EQ(plain_path_form("/x/l'outil\t/caf\xE9\xFF"), "/x/l'outil\\u{9}/caf\uFFFD\uFFFD");
+  EXPECT_EQ(plain_path_form("/jeux/\x1B]0;pwned\x07\x1B[2J.exe"), "/jeux/\\u{1b}]0;pwned\\u{7}\\u{1b}[2J.exe");
 }
 
 TEST(LaunchUri, TheNineApplicationsAreHandedToTheOpener) {

@@ -1,7 +1,11 @@
 // The startup version check against loopback servers that answer, refuse or misbehave.
 #include <gtest/gtest.h>
 
+#include <asio/write.hpp>
+
+#include <atomic>
 #include <map>
+#include <memory>
 
 #include "support/fake_services.hpp"
 #include "support/http_loopback.hpp"
@@ -72,6 +76,27 @@ TEST(VersionCheck, HeadClosedWithoutAnswerFallsBackToARangedGet) {
   EXPECT_TRUE(heads[0].starts_with("HEAD " + FIRST + " HTTP/1.1\r\n")) << heads[0];
   EXPECT_TRUE(heads[1].starts_with("GET " + FIRST + " HTTP/1.1\r\n")) << heads[1];
   EXPECT_NE(heads[1].find("\r\nRange: bytes=0-0\r\n"), std::string::npos) << heads[1];
+}
+
+// A server that ignores the range and sends a whole archive: the status is all the check reads.
+TEST(VersionCheck, RangedGetStopsOnceTheStatusIsKnown) {
+  constexpr std::size_t ARCHIVE = 64 * 1024 * 1024;
+  auto sent = std::make_shared<std::atomic<std::size_t>>(0);
+  testing::RawTcpServer server([sent](asio::ip::tcp::socket& socket, const std::string& head) {
+    if (head.starts_with("HEAD ")) return;
+    testing::send_all(socket, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(ARCHIVE) + "\r\n\r\n");
+    const std::string chunk(64 * 1024, 'P');
+    while (*sent < ARCHIVE) {
+      std::error_code error;
+      *sent += asio::write(socket, asio::buffer(chunk), error);
+      if (error) return;
+    }
+  });
+  FakeWorld world;
+  // A limit far beyond the run: reaching it would not change the status, only the bytes sent.
+  const HttpClient slow_client{.exchange = world.services.http, .request_limit = std::chrono::seconds(60)};
+  EXPECT_EQ(run_sync(check_version(slow_client, server.url(""))), VERSION_UP_TO_DATE);
+  EXPECT_LT(sent->load(), ARCHIVE);
 }
 
 TEST(VersionCheck, NothingListeningGivesAnEmptyStatus) {

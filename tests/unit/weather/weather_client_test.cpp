@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <asio/write.hpp>
+
+#include <atomic>
+#include <memory>
+
 #include "net/http_texts.hpp"
 #include "support/fake_services.hpp"
 #include "support/http_loopback.hpp"
@@ -86,6 +91,52 @@ TEST_F(WeatherExchange, ErrorStatusesAreNotDecoded) {
   ASSERT_FALSE(forecast);
   EXPECT_EQ(forecast.error().kind, WeatherFailureKind::status);
   EXPECT_EQ(status_text(forecast.error().status), "401 Unauthorized");
+}
+
+// A refusal is known from its head: a body that stalls or never ends is neither waited for nor read.
+TEST_F(WeatherExchange, ARefusalEndsTheExchangeAtItsHead) {
+  constexpr std::size_t ENDLESS = 64 * 1024 * 1024;
+  auto sent = std::make_shared<std::atomic<std::size_t>>(0);
+  testing::RawTcpServer server([sent](asio::ip::tcp::socket& socket, const std::string& head) {
+    const bool stalls = head.find("q=stall") != std::string::npos;
+    testing::send_all(socket, "HTTP/1.1 404 Not Found\r\nContent-Length: " + std::to_string(ENDLESS) + "\r\n\r\n{");
+    if (stalls) {
+      testing::wait_for_close(socket);
+      return;
+    }
+    const std::string chunk(64 * 1024, ' ');
+    while (*sent < ENDLESS) {
+      std::error_code error;
+      *sent += asio::write(socket, asio::buffer(chunk), error);
+      if (error) return;
+    }
+  });
+  for (const char* city : {"stall", "flood"}) {
+    WeatherQuery q = query(server.url(""), city);
+    // Far beyond the run: a stalled body read to this limit would show as a request failure.
+    q.limits.total = std::chrono::seconds(60);
+    const WeatherFailure failure = current_failure(std::move(q));
+    EXPECT_EQ(failure.kind, WeatherFailureKind::status) << city;
+    EXPECT_EQ(failure.status, 404) << city;
+  }
+  EXPECT_LT(sent->load(), ENDLESS);
+}
+
+// Without a real key the service is not even asked.
+TEST_F(WeatherExchange, NoRealKeyAsksNothing) {
+  WeatherServer server;
+  server.answer("/data/2.5/weather", {200, testing::weather_fixture("current_saint_etienne.json")});
+  for (const char* key : {"", "000000000000000"}) {
+    WeatherQuery q = query(server.base());
+    q.key = key;
+    EXPECT_EQ(current_failure(q).kind, WeatherFailureKind::no_key);
+    const auto forecast = run(fetch_forecast(world.services, q));
+    ASSERT_FALSE(forecast);
+    EXPECT_EQ(forecast.error().kind, WeatherFailureKind::no_key);
+  }
+  EXPECT_TRUE(server.targets().empty());
+  EXPECT_FALSE(is_real_api_key("000000000000000"));
+  EXPECT_TRUE(is_real_api_key("0000000000000000"));
 }
 
 TEST_F(WeatherExchange, UndecodableAnswersAreDecodingFailures) {

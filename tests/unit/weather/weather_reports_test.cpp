@@ -1,6 +1,8 @@
 // The three reports against a loopback service, byte for byte.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "app/command_loop.hpp"
 #include "support/fake_services.hpp"
 #include "support/weather_server.hpp"
@@ -31,6 +33,7 @@ class WeatherReports : public ::testing::Test {
   WeatherReports() {
     session.weather_server = server.base();
     session.api_key = std::string(KEY);
+    session.config_path = "/home/marie/assistantorvaneconf.tkt";
   }
 
   void answer(std::string_view path, int status, std::string body) {
@@ -106,8 +109,11 @@ TEST_F(WeatherReports, CurrentWeatherFailuresAreFramedMessages) {
 
   answer(CURRENT, 400, R"({"cod":"400","message":"Nothing to geocode"})");
   EXPECT_EQ(current(""), block(basic_red("✨ Vedidi ✨ Impossible de trouver la ville ''. Statut : 400 Bad Request")));
+  // A refused key is not the city's fault: the message says what to mend and where.
   answer(CURRENT, 401, R"({"cod":401,"message":"Invalid API key."})");
-  EXPECT_EQ(current("pau"), block(basic_red("✨ Vedidi ✨ Impossible de trouver la ville 'pau'. Statut : 401 Unauthorized")));
+  EXPECT_EQ(current("pau"), block(basic_red("✨ Vedidi ✨ Le service météo a refusé la clé API. Indiquez une clé valide "
+                                            "sur la ligne « apikey » du fichier de configuration : "
+                                            "/home/marie/assistantorvaneconf.tkt")));
 
   answer(CURRENT, 200, R"({"main":{"temp":1,"humidity":65.0,"pressure":3},"weather":[],"name":"a","wind":[1,2]})");
   EXPECT_EQ(current("pau"),
@@ -229,8 +235,13 @@ TEST_F(WeatherReports, DetailedForecastOddEntries) {
 
 TEST_F(WeatherReports, ForecastFailuresAreShownAndTheAssistantGoesOn) {
   answer(FORECAST, 401, R"({"cod":401,"message":"Invalid API key."})");
-  EXPECT_EQ(forecast("prévisions météo pau"), "Erreur lors de la récupération des prévisions : 401 Unauthorized\n");
-  EXPECT_EQ(detailed("prévisions détaillées pau"), "Erreur lors de la récupération des prévisions : 401 Unauthorized\n");
+  const std::string refused =
+      "Erreur lors de la récupération des prévisions : le service météo a refusé la clé API. Indiquez une clé valide "
+      "sur la ligne « apikey » du fichier de configuration : /home/marie/assistantorvaneconf.tkt\n";
+  EXPECT_EQ(forecast("prévisions météo pau"), refused);
+  EXPECT_EQ(detailed("prévisions détaillées pau"), refused);
+  answer(FORECAST, 429, R"({"cod":429})");
+  EXPECT_EQ(forecast("prévisions météo pau"), "Erreur lors de la récupération des prévisions : 429 Too Many Requests\n");
 
   answer(FORECAST, 200, R"({"list":[{"dt_txt":"x"}],"city":{"name":"Pau"}})");
   const std::string decoding =
@@ -249,6 +260,72 @@ TEST_F(WeatherReports, ForecastFailuresAreShownAndTheAssistantGoesOn) {
   testing::RawServer closes("");
   session.weather_server = closes.base();
   EXPECT_TRUE(forecast("prévisions météo pau").starts_with("\n \x1b[31m✨ Vedidi ✨ Erreur lors de la requête HTTP : "));
+}
+
+// Without a real key nothing is sent: each report answers with startup's warning in its own form.
+TEST_F(WeatherReports, NoRealKeySendsNoRequest) {
+  answer(CURRENT, 200, testing::weather_fixture("current_saint_etienne.json"));
+  answer(FORECAST, 200, testing::weather_fixture("forecast_pau.json"));
+  for (const std::string_view key : {"", "000000000000000"}) {
+    SCOPED_TRACE(key);
+    session.api_key = std::string(key);
+    EXPECT_EQ(current("saint étienne"),
+              block(basic_red("✨ Vedidi ✨ Aucune vraie clé API renseignée. La météo ne sera pas affichée.")));
+    const std::string warning =
+        "Erreur lors de la récupération des prévisions : Aucune vraie clé API renseignée. La météo ne sera pas "
+        "affichée.\n";
+    EXPECT_EQ(forecast("prévisions météo pau"), warning);
+    EXPECT_EQ(detailed("prévisions détaillées pau"), warning);
+  }
+  EXPECT_TRUE(server.targets().empty());
+  EXPECT_TRUE(world.spoken.empty());
+}
+
+// Our own colour sequences, and nothing else that a terminal would act on.
+std::string without_our_colours(const std::string& printed) {
+  static const std::regex OUR_SEQUENCES(R"(\x1b\[(0|1|31|34|1;34|38;2;[0-9]+;[0-9]+;[0-9]+|1;38;2;[0-9]+;[0-9]+;[0-9]+)m)");
+  return std::regex_replace(printed, OUR_SEQUENCES, "");
+}
+
+bool has_control(std::string_view text) {
+  for (const char c : text)
+    if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == '\x7f') return true;
+  return text.find("\xc2\x9b") != std::string_view::npos || text.find("\xc2\x9d") != std::string_view::npos;
+}
+
+// A hostile service cannot drive the terminal: its names, conditions, time stamps and the texts
+// its answers put into failure messages are printed with their controls escaped.
+TEST_F(WeatherReports, ServiceTextsReachTheTerminalWithoutControls) {
+  const std::string hostile = R"(Pau\u001b]0;pwned\u0007\u001b[2J\u009b1m)";
+  answer(CURRENT, 200,
+         R"({"main":{"temp":1,"humidity":2,"pressure":3},"weather":[{"description":"\u001b]52;c;aGk=\u0007"}],)"
+         R"("name":")" + hostile + R"(","wind":[1,2]})");
+  const std::string printed = current("pau");
+  EXPECT_FALSE(has_control(without_our_colours(printed))) << printed;
+  EXPECT_NE(printed.find(green("Météo actuelle pour Pau\\u{1b}]0;pwned\\u{7}\\u{1b}[2J\\u{9b}1m :")),
+            std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find(green("Description : \\u{1b}]52;c;aGk=\\u{7}")), std::string::npos) << printed;
+  for (const std::string& spoken : world.spoken) EXPECT_FALSE(has_control(spoken)) << spoken;
+
+  answer(FORECAST, 200,
+         R"({"list":[{"dt_txt":"2025-03-14 21:00:00\u001b[2J","main":[1,2,3,null],"weather":[{"description":"\u001b[8m"}],)"
+         R"("wind":[1,2]}],"city":{"name":")" + hostile + R"("}})");
+  for (const std::string& report : {forecast("prévisions météo pau"), detailed("prévisions détaillées pau")}) {
+    EXPECT_FALSE(has_control(without_our_colours(report))) << report;
+    EXPECT_NE(report.find("Pau\\u{1b}]0;pwned\\u{7}\\u{1b}[2J"), std::string::npos) << report;
+    EXPECT_NE(report.find("\\u{1b}[8m"), std::string::npos) << report;
+  }
+
+  // Failure messages quote the service's values and the typed city: escaped as well.
+  answer(CURRENT, 200, R"({"main":{"temp":"\u001b[2J","humidity":2,"pressure":3},"weather":[],"name":"a","wind":[1,2]})");
+  const std::string decoding = current("pau");
+  EXPECT_FALSE(has_control(without_our_colours(decoding))) << decoding;
+  EXPECT_NE(decoding.find("texte \"\\u{1b}[2J\""), std::string::npos) << decoding;
+  answer(CURRENT, 404, "{}");
+  const std::string unknown = current("ly\x1b[2Jon");
+  EXPECT_FALSE(has_control(without_our_colours(unknown))) << unknown;
+  EXPECT_NE(unknown.find("'ly\\u{1b}[2Jon'"), std::string::npos) << unknown;
 }
 
 TEST_F(WeatherReports, TheLoopRoutesWeatherLinesAndGoesOn) {

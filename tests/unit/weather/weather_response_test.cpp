@@ -70,6 +70,44 @@ TEST(WeatherDecoding, AcceptsWhatTheRecordsAllow) {
   EXPECT_EQ(unknown->weather[0].description, "mist");
 }
 
+// Members no record reads are skipped whatever they hold, numbers no double can hold included;
+// the members around them, and those read, come out as written.
+TEST(WeatherDecoding, UnreadMembersMayHoldNumbersTooLargeForADouble) {
+  const std::string huge_integer(400, '9');
+  struct Case {
+    const char* name;
+    std::string body;
+    double temp;
+  };
+  const Case cases[] = {
+      {"visibility", R"({"visibility":1e400,)" + current_body().substr(1), 12.5},
+      {"several_and_nested",
+       current_body(R"({"temp":0e000,"sea_level":-1E+400,"humidity":80,"pressure":1012,"x":[)" + huge_integer + "]}",
+                    R"([{"id":0.00001e99999999999999999999,"description":"clear sky"}])") +
+           R"( )",
+       0.0},
+      // A number after the swapped one is still the one the service wrote.
+      {"read_member_after", current_body(R"({"grnd_level":1e309,"temp":-7.5e-1,"humidity":80,"pressure":1012})"), -0.75},
+      // Text that looks like a number, or an escaped quote before one, is left alone.
+      {"inside_strings", current_body(R"({"note":"1e400 \"2e400","temp":3,"humidity":80,"pressure":1012,"v":9e999})"), 3.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto decoded = decode_weather_response(c.body);
+    ASSERT_TRUE(decoded) << decoded.error();
+    EXPECT_EQ(decoded->main.temp, c.temp);
+    EXPECT_EQ(decoded->main.humidity, 80U);
+    EXPECT_EQ(decoded->wind.deg, 200);
+    EXPECT_EQ(decoded->weather.at(0).description, "clear sky");
+  }
+
+  const auto forecast = decode_forecast_response(
+      R"({"list":[{"dt_txt":"2025-03-14 21:00:00","pop":1e400,"main":[1,2,3,null],"weather":[],"wind":[1,2]}],)"
+      R"("city":{"name":"Pau","population":1e400}})");
+  ASSERT_TRUE(forecast) << forecast.error();
+  EXPECT_EQ(forecast->city.name, "Pau");
+}
+
 struct Refusal {
   const char* name;
   std::string body;
@@ -137,7 +175,17 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"not_json", "<html>Bad Gateway</html>", {"parse error at line 1, column 1"}},
         Refusal{"single_quotes", "{'main':1}", {"parse error"}},
         Refusal{"invalid_utf8", "{\"main\":\"\xff\"}", {"UTF-8"}},
-        Refusal{"number_out_of_range", current_body(R"({"temp":1e400,"humidity":2,"pressure":3})"), {"1e400"}},
+        Refusal{"number_out_of_range", current_body(R"({"temp":1e400,"humidity":2,"pressure":3})"),
+                {"hors limites à `main.temp`", "1e400"}},
+        Refusal{"humidity_out_of_range", current_body(R"({"temp":1,"humidity":1e400,"pressure":3,"x":1e400})"),
+                {"hors limites à `main.humidity`", "1e400"}},
+        Refusal{"wind_out_of_range_as_array", current_body(MAIN, WEATHER, "[-1e400,2]"),
+                {"hors limites à `wind.speed`", "-1e400"}},
+        // Out of range and badly written at once: still not JSON.
+        Refusal{"leading_zero_out_of_range", R"({"visibility":01e400,)" + current_body().substr(1), {"parse error"}},
+        Refusal{"duplicate_beside_out_of_range",
+                current_body(R"({"temp":1,"humidity":2,"pressure":3,"v":1e400,"temp":2})"),
+                {"champ `temp` en double"}},
         Refusal{"nested_too_deep", R"({"coord":)" + std::string(200, '[') + std::string(200, ']') + "}",
                 {"128 niveaux"}}));
 
