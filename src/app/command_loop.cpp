@@ -7,6 +7,7 @@
 
 #include "app/forgiving_checks.hpp"
 #include "platform/interruption.hpp"
+#include "session/palette.hpp"
 #include "session/phrases.hpp"
 #include "session/speak.hpp"
 #include "tools/about.hpp"
@@ -23,9 +24,6 @@
 namespace orvane {
 namespace {
 
-constexpr Rgb GREEN{0, 255, 0};
-constexpr Rgb YELLOW{255, 255, 0};
-constexpr Rgb SOFT_RED{255, 85, 85};
 
 // --- quit -------------------------------------------------------------------------------------
 
@@ -33,7 +31,7 @@ bool is_quit(const Session& session) { return session.lowered_line == "quitter" 
 
 asio::awaitable<TurnResult> quit(Session& session) {
   const std::string_view farewell = choose(session.services, session.farewells);
-  session.services.out << paint(session.services.colour, GREEN,
+  session.services.out << paint(session.services.colour, palette::CONVERSATION,
                                 "\n " + std::string(farewell) + " " + session.user_name + ".")
                        << '\n';
   set_speaking_rate(session, 1.25);
@@ -54,7 +52,7 @@ bool is_joke(const Session& session) { return is_joke_request(session.line); }
 
 asio::awaitable<TurnResult> joke(Session& session) {
   const std::string_view answer = choose(session.services, session.joke_answers);
-  show_reply(session, Style{.rgb = YELLOW}, reply_frame(session, " " + std::string(answer)));
+  show_reply(session, Style{.rgb = palette::ANSWER}, reply_frame(session, " " + std::string(answer)));
   speak(session, answer);
   co_return Turn::next;
 }
@@ -62,7 +60,7 @@ asio::awaitable<TurnResult> joke(Session& session) {
 // --- interruption ----------------------------------------------------------------------------
 
 void show_interruption(Services& services) {
-  services.out << "\n " << paint(services.colour, SOFT_RED, "Interrompu.") << '\n';
+  services.out << "\n " << paint(services.colour, palette::TROUBLE, "Interrompu.") << '\n';
 }
 
 // --- fallback ---------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "session/forgiving_words.hpp"
+#include "session/palette.hpp"
 #include "session/phrases.hpp"
 #include "tools/about.hpp"
 #include "tools/calculator.hpp"
@@ -33,7 +34,7 @@ constexpr std::array<std::string_view, 2> UPDATE_PHRASES{" mise a jour ", " mett
 std::string city_or_default(Session& session) {
   std::string city = extract_forgiving_city(session.lowered_line);
   if (!city.empty() || session.default_city.empty()) return city;
-  show_reply(session, Style{.rgb = Rgb{150, 150, 150}},
+  show_reply(session, Style{.rgb = palette::SECONDARY},
              reply_frame(session, " Aucune ville précisée : météo pour la ville par défaut, " + session.default_city + "."));
   return session.default_city;
 }
@@ -73,7 +74,7 @@ bool holds_forgiving_forecast(const Session& session) { return is_forgiving_fore
 asio::awaitable<TurnResult> run_forgiving_forecast(Session& session) {
   std::string city = city_or_default(session);
   if (city.empty()) {
-    session.services.out << paint(session.services.colour, Rgb{255, 85, 85},
+    session.services.out << paint(session.services.colour, palette::TROUBLE,
                                   "Ville introuvable dans la requête. Exemple: « météo sur 5 jours Pau »")
                          << '\n';
     co_return Turn::next;

@@ -5,19 +5,19 @@
 #include <ostream>
 
 #include "app/command_loop.hpp"
+#include "build_settings.hpp"
 #include "config/config.hpp"
+#include "session/palette.hpp"
 #include "session/phrases.hpp"
 #include "session/speak.hpp"
 #include "unicode/printable_text.hpp"
 #include "update/version_check.hpp"
 #include "weather/current_weather_report.hpp"
 #include "weather/weather_client.hpp"
-#include "build_settings.hpp"
 
 namespace orvane {
 namespace {
 
-constexpr Rgb GREEN{0, 255, 0};
 
 constexpr std::string_view LOGO =
     "\n"
@@ -94,18 +94,18 @@ asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services) 
   // Created even when voice help is off; a voice that cannot be had leaves speech silent.
   if (auto voice = services.create_voice()) session.voice = std::move(*voice);
   session.voice_help = enabled(*second, "aide_vocale", false);
-  if (!session.voice_help) out << paint(services.colour, Rgb{255, 0, 0}, " Aide vocale désactivée.") << "\n\n";
+  if (!session.voice_help) out << paint(services.colour, palette::REFUSAL, " Aide vocale désactivée.") << "\n\n";
 
   session.version_status = co_await background_result(std::move(version_check));
-  out << paint(services.colour, Rgb{120, 120, 120}, RIGHTS_NOTICE) << ' '
-      << paint(services.colour, Rgb{100, 180, 255}, session.version_status) << '\n';
+  out << paint(services.colour, palette::FINE_PRINT, RIGHTS_NOTICE) << ' '
+      << paint(services.colour, palette::UNDER_WAY, session.version_status) << '\n';
 
   set_speaking_rate(session, 1.33);
 
   session.default_city = config_value(*second, "ville_par_defaut").value_or("Paris");
   session.forgiving_mode = enabled(*second, "comprehension_souple", false);
   session.greeting_word = time_greeting(services.local_time().hour);
-  out << paint(services.colour, GREEN,
+  out << paint(services.colour, palette::CONVERSATION,
                " \n " + session.greeting_word + " " + session.user_name + ", bienvenue sur l'assistant Orvane !")
       << '\n';
 
@@ -113,7 +113,7 @@ asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services) 
   if (enabled(*second, "afficher_la_meteo_au_demarrage", false) && is_real_api_key(session.api_key)) {
     const std::string announcement =
         "Affichage automatique de la météo pour la ville : " + printable_text(session.default_city);
-    out << paint(services.colour, GREEN, "\n " + reply_frame(session, " " + announcement)) << '\n';
+    out << paint(services.colour, palette::CONVERSATION, "\n " + reply_frame(session, " " + announcement)) << '\n';
     speak(session, announcement);
     std::string city = session.default_city;
     co_await show_current_weather(session, std::move(city));
@@ -121,7 +121,7 @@ asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services) 
 
   session.greeting_prompts = GREETING_PROMPTS;
   const std::string_view prompt = choose(services, session.greeting_prompts);
-  out << paint(services.colour, GREEN, "\n " + std::string(prompt) + " ?") << '\n';
+  out << paint(services.colour, palette::CONVERSATION, "\n " + std::string(prompt) + " ?") << '\n';
   speak(session, std::string(prompt) + " " + session.user_name);
 
   session.farewells = FAREWELLS;

@@ -37,7 +37,9 @@ struct HttpRequest {
   BodyNeed body_need = BodyNeed::whole;
   // When set, the body of a success (2xx) is handed over in pieces instead of being kept in
   // `HttpResponse::body`, and any other body is dropped, so a refusal never reaches the
-  // receiver; returning false aborts the transfer.
+  // receiver; returning false aborts the transfer. It runs on the worker thread: what it
+  // captures must be owned or shared by it (a shared_ptr), never a reference into the caller's
+  // coroutine frame, which Ctrl+C may unwind.
   std::function<bool(std::string_view)> body_sink{};
   // When set and true, the transfer gives up within about a second (Ctrl+C).
   std::function<bool()> cancelled{};

@@ -25,6 +25,12 @@
 
 namespace orvane {
 
+// What may be lent to a coroutine. The main task owns the Session and these Services for the
+// whole run, and every coroutine of a turn ends before the turn does: features take `Session&`
+// and `Services&` parameters, and nothing else by reference. Every other coroutine parameter is
+// taken by value (no `const std::string&`, no reference to a local), and work handed to a worker
+// thread owns or shares everything it touches, never a reference into a coroutine frame. The
+// clang-tidy checks in CI hold the code to this; the lent records are the only places marked.
 struct Services {
   // Writes the prompt and reads the line typed after it; on a terminal the line editor draws
   // the prompt itself.

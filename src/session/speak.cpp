@@ -1,4 +1,5 @@
 // Spoken replies, and what happens when the voice lets us down.
+#include "session/palette.hpp"
 #include "session/speak.hpp"
 
 namespace orvane {
@@ -7,7 +8,7 @@ namespace {
 void give_up_speech(Session& session, const std::string& reason) {
   // Said once: voice help goes off, so later replies are printed only.
   session.voice_help = false;
-  session.services.out << "\n " << paint(session.services.colour, Rgb{255, 85, 85},
+  session.services.out << "\n " << paint(session.services.colour, palette::TROUBLE,
                                          "Synthèse vocale indisponible (" + reason + ") : l'assistant continue sans la voix.")
                        << '\n';
 }

@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "session/palette.hpp"
 #include "unicode/text.hpp"
 #include "unicode/text_layout.hpp"
 #include "unicode/text_wrap.hpp"
@@ -10,7 +11,6 @@
 namespace orvane {
 namespace {
 
-constexpr Rgb LIGHT_GREY{200, 200, 200};
 constexpr std::size_t ABOUT_WIDTH = 80;
 
 // A pattern that does not compile matches nothing.
@@ -55,7 +55,7 @@ std::string about_answer(const Session& session) {
 bool is_about_request(const Session& session) { return is_question_about(session.lowered_line, "Orvane"); }
 
 asio::awaitable<std::expected<Turn, Failure>> answer_about(Session& session) {
-  show_reply(session, Style{.rgb = LIGHT_GREY}, about_answer(session));
+  show_reply(session, Style{.rgb = palette::QUIET_TEXT}, about_answer(session));
   co_return Turn::next;
 }
 

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <limits>
 
+#include "session/palette.hpp"
 #include "unicode/text.hpp"
 
 namespace orvane {
 namespace {
 
-constexpr Rgb YELLOW{255, 255, 0};
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -150,7 +150,7 @@ asio::awaitable<std::expected<Turn, Failure>> show_calculation(Session& session)
   const CalcResult result = calculate(expression);
   const std::string answer = result ? " Voici le résultat à votre calcul : " + expression + " = " + format_number(*result)
                                     : " Il y a une erreur " + std::string(result.error());
-  show_reply(session, Style{.rgb = YELLOW}, reply_frame(session, answer));
+  show_reply(session, Style{.rgb = palette::ANSWER}, reply_frame(session, answer));
   co_return Turn::next;
 }
 

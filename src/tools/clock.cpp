@@ -5,12 +5,12 @@
 
 #include <ostream>
 
+#include "session/palette.hpp"
 #include "unicode/text.hpp"
 
 namespace orvane {
 namespace {
 
-constexpr Rgb LIGHT_GREEN{145, 255, 145};
 
 }  // namespace
 
@@ -23,7 +23,7 @@ void show_time(Services& services, std::string_view assistant_name) {
   const std::string mark = sparkle_mark(services);
   const std::string message = mark + " " + std::string(assistant_name) + " " + mark + " L'heure actuelle est " +
                               format_time_of_day(services.local_time());
-  services.out << "\n " << paint(services.colour, LIGHT_GREEN, message) << '\n';
+  services.out << "\n " << paint(services.colour, palette::TIME_OF_DAY, message) << '\n';
 }
 
 bool is_time_request(const Session& session) { return contains(session.lowered_line, "heure"); }

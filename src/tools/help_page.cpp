@@ -9,12 +9,12 @@
 #include <ostream>
 #include <system_error>
 
+#include "session/palette.hpp"
 #include "session/speak.hpp"
 
 namespace orvane {
 namespace {
 
-constexpr Rgb YELLOW{255, 255, 0};
 
 std::string system_description(int code) {
   return fmt::format("{} (os error {})", std::generic_category().message(code), code);
@@ -134,7 +134,7 @@ void write_help_page(Services& services) {
 bool is_help_request(const Session& session) { return session.lowered_line == "aide" || session.lowered_line == "?"; }
 
 asio::awaitable<std::expected<Turn, Failure>> show_help(Session& session) {
-  show_reply(session, Style{.rgb = YELLOW}, reply_frame(session, " Génération de la page d'aide..."));
+  show_reply(session, Style{.rgb = palette::ANSWER}, reply_frame(session, " Génération de la page d'aide..."));
   speak(session, "Génération de la page d'aide");
   session.services.out.flush();
   co_await session.services.wait(std::chrono::seconds(3));

@@ -6,19 +6,14 @@
 #include <charconv>
 #include <ostream>
 
+#include "build_settings.hpp"
+#include "session/palette.hpp"
 #include "tools/web_search.hpp"
 #include "unicode/text.hpp"
-#include "build_settings.hpp"
 
 namespace orvane {
 namespace {
 
-constexpr Rgb LIGHT_BLUE{100, 180, 255};
-constexpr Rgb LIGHT_GREY{200, 200, 200};
-constexpr Rgb GREY{160, 160, 160};
-constexpr Rgb DARK_GREY{120, 120, 120};
-constexpr Rgb YELLOW{255, 255, 0};
-constexpr Rgb SOFT_RED{255, 85, 85};
 
 enum class Host { project_site, store };
 
@@ -45,15 +40,15 @@ std::string host_address(Host host) {
 
 void print_menu(Services& services, const std::array<Project, 4>& projects) {
   std::ostream& out = services.out;
-  out << '\n' << paint(services.colour, Style{.rgb = LIGHT_BLUE, .bold = true}, "=== Mode Launcher Orvane ===") << '\n';
+  out << '\n' << paint(services.colour, Style{.rgb = palette::UNDER_WAY, .bold = true}, "=== Mode Launcher Orvane ===") << '\n';
   for (std::size_t i = 0; i < projects.size(); ++i) {
     const Project& project = projects[i];
-    out << paint(services.colour, LIGHT_GREY, fmt::format("{:>2}.", i + 1)) << ' '
+    out << paint(services.colour, palette::QUIET_TEXT, fmt::format("{:>2}.", i + 1)) << ' '
         << paint(services.colour, Style{.bold = true}, project.name) << "  "
-        << paint(services.colour, GREY, project.description) << '\n'
-        << "    " << paint(services.colour, DARK_GREY, project.url) << '\n';
+        << paint(services.colour, palette::DESCRIPTION, project.description) << '\n'
+        << "    " << paint(services.colour, palette::FINE_PRINT, project.url) << '\n';
   }
-  out << paint(services.colour, YELLOW, "\nChoisis un numéro (ou 'q' pour quitter) :") << '\n';
+  out << paint(services.colour, palette::ANSWER, "\nChoisis un numéro (ou 'q' pour quitter) :") << '\n';
 }
 
 void say(Services& services, Rgb colour, std::string_view text) {
@@ -91,7 +86,7 @@ void launcher_mode(Services& services) {
   // The end of input is a read that brought nothing: the mode ends the same way, and the
   // command loop, reading next, meets the end of input itself.
   if (!read || !read->has_value()) {
-    say(services, SOFT_RED, "Lecture impossible.");
+    say(services, palette::TROUBLE, "Lecture impossible.");
     return;
   }
   const std::string answer = to_lower(trim_white_space(**read));
@@ -99,12 +94,12 @@ void launcher_mode(Services& services) {
 
   const auto choice = parse_menu_choice(answer);
   if (!choice || *choice < 1 || *choice > projects.size()) {
-    say(services, SOFT_RED, "\nChoix invalide.");
+    say(services, palette::TROUBLE, "\nChoix invalide.");
     return;
   }
   const Project& project = projects[*choice - 1];
-  say(services, LIGHT_BLUE, "\nOuverture de: " + project.name + " (" + project.url + ")");
-  if (!open_in_browser(services, project.url)) say(services, SOFT_RED, "\nImpossible d’ouvrir le navigateur.");
+  say(services, palette::UNDER_WAY, "\nOuverture de: " + project.name + " (" + project.url + ")");
+  if (!open_in_browser(services, project.url)) say(services, palette::TROUBLE, "\nImpossible d’ouvrir le navigateur.");
 }
 
 bool is_launcher_mode_request(const Session& session) {

@@ -5,15 +5,12 @@
 #include "unicode/text.hpp"
 #include <ostream>
 
+#include "session/palette.hpp"
 #include "session/speak.hpp"
 
 namespace orvane {
 namespace {
 
-constexpr Rgb YELLOW{255, 255, 0};
-constexpr Rgb LIGHT_BLUE{100, 180, 255};
-constexpr Rgb RED{255, 0, 0};
-constexpr Rgb SOFT_RED{255, 85, 85};
 
 }  // namespace
 
@@ -30,7 +27,7 @@ bool open_in_browser(Services& services, const std::string& url) {
 
 asio::awaitable<std::expected<Turn, Failure>> web_search_offer(Session& session) {
   Services& services = session.services;
-  show_reply(session, Style{.rgb = YELLOW},
+  show_reply(session, Style{.rgb = palette::ANSWER},
              reply_frame(session, " Désolé mais votre saisie est erronée. Voulez-vous que je recherche sur Internet ? (o/n)"));
   speak(session, "Désolé mais votre saisie est eronne. Voulez-vous que je recherche sur Internet ? (o/n)");
   // Unlike the command prompt, the ": " stays outside the colour here.
@@ -41,18 +38,18 @@ asio::awaitable<std::expected<Turn, Failure>> web_search_offer(Session& session)
   const std::string answer = to_lower(trim_white_space(**read));
 
   if (answer == "o" || answer == "oui") {
-    show_reply(session, Style{.rgb = LIGHT_BLUE}, reply_frame(session, " Parfait. Je lance une recherche sur le navigateur."));
+    show_reply(session, Style{.rgb = palette::UNDER_WAY}, reply_frame(session, " Parfait. Je lance une recherche sur le navigateur."));
     speak(session, " Parfait. Je lance une recherche sur le navigateur.");
     co_await services.wait(std::chrono::seconds(5));
     if (open_in_browser(services, search_address(session.line))) {
-      show_reply(session, Style{.rgb = LIGHT_BLUE}, reply_frame(session, " J'espère que vous trouverez ce que vous cherchez !"));
+      show_reply(session, Style{.rgb = palette::UNDER_WAY}, reply_frame(session, " J'espère que vous trouverez ce que vous cherchez !"));
       speak(session, "J'espère que vous trouverez ce que vous cherchez !");
     } else {
-      show_reply(session, Style{.rgb = RED}, reply_frame(session, " Impossible d'ouvrir le navigateur."));
+      show_reply(session, Style{.rgb = palette::REFUSAL}, reply_frame(session, " Impossible d'ouvrir le navigateur."));
       speak(session, "Impossible d'ouvrir le navigateur");
     }
   } else if (answer != "n" && answer != "non") {
-    show_reply(session, Style{.rgb = SOFT_RED}, reply_frame(session, " Merci de répondre par 'o' (oui) ou 'n' (non)."));
+    show_reply(session, Style{.rgb = palette::TROUBLE}, reply_frame(session, " Merci de répondre par 'o' (oui) ou 'n' (non)."));
   }
   co_return Turn::next;
 }

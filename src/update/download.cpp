@@ -11,15 +11,13 @@
 #include "net/http_texts.hpp"
 #include "platform/files.hpp"
 #include "platform/http.hpp"
+#include "session/palette.hpp"
 #include "session/speak.hpp"
 #include "update/version_check.hpp"
 
 namespace orvane {
 namespace {
 
-constexpr Rgb LIGHT_BLUE{100, 180, 255};
-constexpr Rgb GREEN{0, 255, 0};
-constexpr Rgb SOFT_RED{255, 85, 85};
 
 constexpr std::array<std::string_view, 9> UPDATE_KEYWORDS{
     "update",        "maj",     "mise a jour", "mise à jour", "mettre a jour",
@@ -127,7 +125,7 @@ asio::awaitable<std::expected<void, std::string>> download_update(const Services
 asio::awaitable<void> run_update_command(Session& session) {
   Services& services = session.services;
   const std::filesystem::path destination = update_download_path(services);
-  show_reply(session, Style{.rgb = LIGHT_BLUE}, reply_frame(session, " Téléchargement de la mise à jour en cours…"));
+  show_reply(session, Style{.rgb = palette::UNDER_WAY}, reply_frame(session, " Téléchargement de la mise à jour en cours…"));
   speak(session, "Téléchargement de la mise à jour en cours");
   // The download may take minutes: the announcement must be on screen while it runs.
   services.out.flush();
@@ -135,11 +133,11 @@ asio::awaitable<void> run_update_command(Session& session) {
   const auto downloaded =
       co_await download_update(services, server_address(session.update_server, DOWNLOAD_PATH), destination);
   if (downloaded) {
-    show_reply(session, Style{.rgb = GREEN},
+    show_reply(session, Style{.rgb = palette::DONE},
                reply_frame(session, " Terminé ! Fichier enregistré dans : " + display_path(destination)));
     speak(session, "Téléchargement terminé");
   } else {
-    show_reply(session, Style{.rgb = SOFT_RED},
+    show_reply(session, Style{.rgb = palette::TROUBLE},
                reply_frame(session, " Erreur pendant la mise à jour : " + downloaded.error()));
     speak(session, "Erreur pendant la mise à jour");
   }

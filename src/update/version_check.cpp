@@ -17,7 +17,7 @@ std::string server_address(std::string_view server, std::string_view path) {
   return address;
 }
 
-asio::awaitable<std::expected<bool, TransportFailure>> url_exists(const HttpClient& client, std::string url) {
+asio::awaitable<std::expected<bool, TransportFailure>> url_exists(HttpClient client, std::string url) {
   // Only the status counts: the transfer ends as soon as it is known, whatever the body.
   HttpRequest head{.method = HttpMethod::head,
                    .url = url,
@@ -37,7 +37,7 @@ asio::awaitable<std::expected<bool, TransportFailure>> url_exists(const HttpClie
   co_return is_success_status(got->status);
 }
 
-asio::awaitable<std::string> check_version(const HttpClient& client, std::string server) {
+asio::awaitable<std::string> check_version(HttpClient client, std::string server) {
   const auto current = co_await url_exists(client, server_address(server, CURRENT_VERSION_PATH));
   if (current && *current) co_return std::string(VERSION_UP_TO_DATE);
   const auto superseded = co_await url_exists(client, server_address(server, SUPERSEDED_VERSION_PATH));

@@ -38,10 +38,10 @@ struct HttpClient {
 
 // HEAD first; only when that got no answer at all, a GET of the first byte. A 2xx answer (206
 // included) means the address exists; any other answer means it does not.
-asio::awaitable<std::expected<bool, TransportFailure>> url_exists(const HttpClient& client, std::string url);
+asio::awaitable<std::expected<bool, TransportFailure>> url_exists(HttpClient client, std::string url);
 
 // VERSION_UP_TO_DATE, UPDATE_AVAILABLE or the empty text; failures count as "not found".
-asio::awaitable<std::string> check_version(const HttpClient& client, std::string server);
+asio::awaitable<std::string> check_version(HttpClient client, std::string server);
 
 // The check with its five-second limit per request, started on a worker thread at once.
 BackgroundResult<std::string> start_version_check(const Services& services, std::string server);

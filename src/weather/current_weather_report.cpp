@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "net/http_texts.hpp"
+#include "session/palette.hpp"
 #include "session/speak.hpp"
 #include "unicode/printable_text.hpp"
 #include "weather/description_translation.hpp"
@@ -12,8 +13,6 @@
 namespace orvane {
 namespace {
 
-constexpr Rgb GREEN{50, 145, 100};
-constexpr Rgb RED{255, 0, 0};
 constexpr Style BASIC_RED{.rgb = {}, .basic = BasicColour::red, .bold = false};
 
 // The mark is worked out again on every report, not taken from the session.
@@ -28,7 +27,7 @@ std::string framed(const Session& session, std::string_view text) {
   return out;
 }
 
-void show_block(Session& session, std::string_view text) { show_reply(session, Style{.rgb = GREEN}, text); }
+void show_block(Session& session, std::string_view text) { show_reply(session, Style{.rgb = palette::WEATHER}, text); }
 
 }  // namespace
 
@@ -43,7 +42,7 @@ void show_weather_failure(Session& session, const WeatherFailure& failure, std::
       show_reply(session, BASIC_RED, framed(session, " " + std::string(NO_REAL_API_KEY_WARNING)));
       return;
     case WeatherFailureKind::connection:
-      show_reply(session, Style{.rgb = RED},
+      show_reply(session, Style{.rgb = palette::REFUSAL},
                  framed(session, " Erreur : impossible de se connecter à Internet. Vérifiez votre connexion."));
       return;
     case WeatherFailureKind::request:

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <vector>
 
+#include "session/palette.hpp"
 #include "weather/current_weather_report.hpp"
 #include "weather/description_translation.hpp"
 #include "weather/forecast_report.hpp"
@@ -14,10 +15,8 @@
 namespace orvane {
 namespace {
 
-constexpr Rgb GREEN{50, 145, 100};
-constexpr Style DATE_HEADER{.rgb = Rgb{150, 150, 150}, .basic = {}, .bold = true};
-constexpr Style DATE_LINE{.rgb = Rgb{200, 200, 200}, .basic = {}, .bold = true};
-constexpr Rgb ENTRY{200, 200, 200};
+constexpr Style DATE_HEADER{.rgb = palette::SECONDARY, .basic = {}, .bold = true};
+constexpr Style DATE_LINE{.rgb = palette::QUIET_TEXT, .basic = {}, .bold = true};
 constexpr double KILOMETRES_PER_HOUR_IN_A_METRE_PER_SECOND = 3.6;
 
 }  // namespace
@@ -25,7 +24,7 @@ constexpr double KILOMETRES_PER_HOUR_IN_A_METRE_PER_SECOND = 3.6;
 std::string render_detailed_forecast(const ForecastResponse& forecast, unsigned days, std::string_view mark,
                                      std::string_view assistant_name, bool colour) {
   std::string out = "\n";
-  out += paint(colour, GREEN, " Prévisions détaillées pour " + forecast.city.name + " :\n ");
+  out += paint(colour, palette::WEATHER, " Prévisions détaillées pour " + forecast.city.name + " :\n ");
   out += '\n';
 
   const DayRanges ranges = day_temperature_ranges(forecast);
@@ -56,7 +55,7 @@ std::string render_detailed_forecast(const ForecastResponse& forecast, unsigned 
     const double temperature = entry.main.temp;
     const std::string label = entry.weather.empty() ? std::string()
                                                     : translate_forecast_description(entry.weather.front().description);
-    out += paint(colour, ENTRY,
+    out += paint(colour, palette::QUIET_TEXT,
                  "  • " + std::string(time) + "  |  " + one_decimal_in_five(temperature) + "°C (ressenti " +
                      one_decimal_in_five(entry.main.feels_like.value_or(temperature)) + "°C)  |  💧" +
                      std::to_string(entry.main.humidity) + "%  |  💨" +

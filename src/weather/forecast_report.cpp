@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "net/http_texts.hpp"
+#include "session/palette.hpp"
 #include "weather/current_weather_report.hpp"
 #include "weather/description_translation.hpp"
 #include "weather/weather_client.hpp"
@@ -14,15 +15,13 @@
 namespace orvane {
 namespace {
 
-constexpr Rgb GREEN{50, 145, 100};
-constexpr Rgb GREY{150, 150, 150};
-constexpr Style TEMPERATURE{.rgb = Rgb{255, 165, 0}, .basic = {}, .bold = true};
+constexpr Style TEMPERATURE{.rgb = palette::TEMPERATURE, .basic = {}, .bold = true};
 
 }  // namespace
 
 std::string render_forecast(const ForecastResponse& forecast, unsigned days, bool colour) {
   std::string out = "\n";
-  out += paint(colour, GREEN, " Prévisions météo pour " + forecast.city.name + " :\n ");
+  out += paint(colour, palette::WEATHER, " Prévisions météo pour " + forecast.city.name + " :\n ");
   out += '\n';
 
   const DayRanges ranges = day_temperature_ranges(forecast);
@@ -37,11 +36,11 @@ std::string render_forecast(const ForecastResponse& forecast, unsigned days, boo
                                      "°C / max " + one_decimal(range->second.highest) + "°C)";
     const std::string label = entry.weather.empty() ? std::string()
                                                      : translate_forecast_description(entry.weather.front().description);
-    out += paint(colour, GREY, date);
+    out += paint(colour, palette::SECONDARY, date);
     out += " : ";
     out += paint(colour, TEMPERATURE, temperatures);
     out += ", ";
-    out += paint(colour, GREEN, label);
+    out += paint(colour, palette::WEATHER, label);
     out += "\n\n";
     shown.push_back(date);
     if (shown.size() >= days) break;
@@ -49,7 +48,7 @@ std::string render_forecast(const ForecastResponse& forecast, unsigned days, boo
   return out;
 }
 
-asio::awaitable<std::optional<ForecastResponse>> fetch_forecast_for_report(Session& session, const std::string& city) {
+asio::awaitable<std::optional<ForecastResponse>> fetch_forecast_for_report(Session& session, std::string city) {
   // Built apart: a temporary inside a co_await expression is not safe with every compiler we use.
   WeatherQuery query{.server = session.weather_server, .city = city, .key = session.api_key, .limits = {}};
   auto answer = co_await fetch_forecast(session.services, std::move(query));

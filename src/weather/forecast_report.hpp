@@ -17,7 +17,7 @@ namespace orvane {
 asio::awaitable<void> show_forecast(Session& session, std::string city, DayCount day_count, std::string request);
 
 // The forecast for one of the forecast reports, or nothing once its failure has been shown.
-asio::awaitable<std::optional<ForecastResponse>> fetch_forecast_for_report(Session& session, const std::string& city);
+asio::awaitable<std::optional<ForecastResponse>> fetch_forecast_for_report(Session& session, std::string city);
 
 // Everything the report prints for a decoded answer.
 std::string render_forecast(const ForecastResponse& forecast, unsigned days, bool colour);

@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "session/palette.hpp"
 #include "weather/city_extraction.hpp"
 #include "weather/current_weather_report.hpp"
 #include "weather/detailed_forecast_report.hpp"
@@ -16,7 +17,7 @@ bool is_forecast_command(const Session& session) { return is_forecast_request(se
 asio::awaitable<std::expected<Turn, Failure>> run_forecast_command(Session& session) {
   std::string city = extract_forecast_city(session.lowered_line);
   if (city.empty()) {
-    session.services.out << paint(session.services.colour, Rgb{255, 85, 85},
+    session.services.out << paint(session.services.colour, palette::TROUBLE,
                                   "Ville introuvable dans la requête. Exemple: « météo sur 5 jours Pau »")
                          << '\n';
     co_return Turn::next;
