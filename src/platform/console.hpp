@@ -4,6 +4,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvane {
 
@@ -12,6 +13,13 @@ namespace orvane {
 using ReadLineResult = std::expected<std::optional<std::string>, std::string>;
 
 ReadLineResult read_console_line();
+
+// The program's arguments after its name, in UTF-8 (on Windows read again from the system's
+// UTF-16 command line, since `argv` there is in the ANSI code page).
+std::vector<std::string> program_arguments(int argc, char** argv);
+
+// True when standard output is a terminal (a console on Windows), not a pipe or a file.
+bool output_is_terminal();
 
 // True when colours should be written: NO_COLOR is not set.
 bool console_wants_colour();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <optional>
@@ -29,6 +30,9 @@ struct HttpRequest {
   // `HttpResponse::body`, and any other body is dropped, so a refusal never reaches the
   // receiver; returning false aborts the transfer.
   std::function<bool(std::string_view)> body_sink{};
+  // When set, told the length a success answer announces for its body, before the first piece
+  // of it, when the server announces one (for a progress bar).
+  std::function<void(std::uint64_t)> on_body_size{};
   // When set and true, the transfer gives up within about a second (Ctrl+C).
   std::function<bool()> cancelled{};
 };

@@ -41,7 +41,7 @@ std::expected<StartedProcess, std::string> start_after_flush(Services& services,
   return services.start_process(program, arguments, options);
 }
 
-void start_discord(Services& services) {
+bool start_discord(Services& services) {
   std::ostream& out = services.out;
   // A first, silent start whose outcome does not matter, then the one that is reported.
   if (const auto quiet = start_after_flush(services, services.discord_path, {},
@@ -51,7 +51,7 @@ void start_discord(Services& services) {
   const auto started = start_after_flush(services, services.discord_path, {});
   if (!started) {
     out << "Erreur lors du lancement de Discord: " << started.error() << '\n';
-    return;
+    return false;
   }
   out << "L'application Discord a été lancée avec succès.\n";
   const auto status = services.poll_process(*started);
@@ -64,20 +64,23 @@ void start_discord(Services& services) {
     out << "Discord a démarré correctement.\n";
   } else {
     out << "Discord a rencontré un problème au démarrage.\n";
+    return false;
   }
+  return true;
 }
 
-void open_by_uri(Services& services, std::string_view name, std::string_view uri) {
+bool open_by_uri(Services& services, std::string_view name, std::string_view uri) {
   const auto started = start_after_flush(services, std::string(launcher_uri_opener()), {std::string(uri)});
   if (!started) {
     services.out << "Erreur lors du lancement de l'application '" << name << "': " << started.error() << '\n';
-    return;
+    return false;
   }
   services.out << "L'application '" << name << "' a été lancée avec succès.\n";
   services.release_process(*started);
+  return true;
 }
 
-void search_and_start(Services& services, std::string_view name) {
+bool search_and_start(Services& services, std::string_view name) {
   std::ostream& out = services.out;
   bool launched = false;
   for (const auto& root : services.launcher_search_roots()) {
@@ -98,6 +101,7 @@ void search_and_start(Services& services, std::string_view name) {
     break;
   }
   if (!launched) out << "Aucune application trouvée pour '" << name << "'\n";
+  return launched;
 }
 
 }  // namespace
@@ -141,15 +145,17 @@ std::string quoted_path_form(std::string_view path) {
 
 std::string plain_path_form(std::string_view path) { return to_valid_utf8(path); }
 
-void launch_application(Services& services, std::string_view line) {
+bool launch_application(Services& services, std::string_view line) {
   const std::string name = extract_application_name(line);
   const LaunchChoice choice = choose_launch_way(name);
+  bool launched = false;
   switch (choice.way) {
-    case LaunchWay::discord: start_discord(services); break;
-    case LaunchWay::uri: open_by_uri(services, name, choice.uri); break;
-    case LaunchWay::search: search_and_start(services, name); break;
+    case LaunchWay::discord: launched = start_discord(services); break;
+    case LaunchWay::uri: launched = open_by_uri(services, name, choice.uri); break;
+    case LaunchWay::search: launched = search_and_start(services, name); break;
   }
   services.out.flush();
+  return launched;
 }
 
 bool is_launch_request(const Session& session) {
@@ -157,7 +163,7 @@ bool is_launch_request(const Session& session) {
 }
 
 asio::awaitable<std::expected<Turn, Failure>> launch_then_pause(Session& session) {
-  launch_application(session.services, session.lowered_line);
+  if (!launch_application(session.services, session.lowered_line)) session.line_failed = true;
   session.services.sleep(std::chrono::seconds(2));
   co_return Turn::next;
 }

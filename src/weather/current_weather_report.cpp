@@ -32,6 +32,7 @@ void show_block(Session& session, std::string_view text) { show_reply(session, S
 }  // namespace
 
 void show_weather_failure(Session& session, const WeatherFailure& failure, std::string_view city) {
+  session.line_failed = true;
   switch (failure.kind) {
     case WeatherFailureKind::connection:
       show_reply(session, Style{.rgb = RED},

@@ -55,6 +55,7 @@ asio::awaitable<std::optional<ForecastResponse>> fetch_forecast_for_report(Sessi
   auto answer = co_await fetch_forecast(session.services, std::move(query));
   if (answer) co_return std::move(*answer);
   if (answer.error().kind == WeatherFailureKind::status) {
+    session.line_failed = true;
     session.services.out << "Erreur lors de la récupération des prévisions : " << status_text(answer.error().status)
                          << '\n';
   } else {
