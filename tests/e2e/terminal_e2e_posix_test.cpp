@@ -183,6 +183,28 @@ TEST(WaitFeedback, SlowWeatherShowsASpinnerThatIsErasedBeforeTheAnswer) {
   terminal.leave();
 }
 
+TEST(WaitFeedback, SlowVersionCheckAtStartupShowsASpinnerBeforeTheRightsNotice) {
+  testing::LoopbackServer update;
+  // HEAD requests reach the GET handlers.
+  update.routes().Get(".*", [](const httplib::Request&, httplib::Response& response) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    response.status = 404;
+  });
+  update.start();
+  TempDir home;
+  testing::write_file(home / "assistantorvaneconf.tkt",
+                      testing::quiet_config("serveur_mise_a_jour = " + update.base() + "\n"));
+  Terminal terminal(home);
+  const std::string& screen = terminal.session->screen();
+  const std::size_t spinner = screen.find(" Vérification de la version… 1 s");
+  const std::size_t erased = screen.find("\r\x1b[K", spinner);
+  const std::size_t notice = screen.find("tous droits réservés");
+  ASSERT_NE(spinner, std::string::npos) << screen;
+  EXPECT_LT(spinner, erased);
+  EXPECT_LT(erased, notice);
+  terminal.leave();
+}
+
 TEST(WaitFeedback, QuickAnswersShowNothing) {
   SlowWeather quick(std::chrono::milliseconds(0));
   TempDir home;
