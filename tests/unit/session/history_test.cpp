@@ -28,14 +28,17 @@ TEST(MayRemember, KeepsOrdinaryLinesButNeverTheKeyNorBlankOnes) {
 }
 
 TEST(HistoryFilePath, FollowsXdgStateHomeElseTheHomeFolder) {
+  TempDir base;  // an absolute path on every system
   FakeWorld world;
-  world.home = "/home/marie";
-  EXPECT_EQ(history_file_path(world.services), std::filesystem::path("/home/marie/.local/state/orvane/historique"));
-  world.environment["XDG_STATE_HOME"] = "/var/état";
-  EXPECT_EQ(history_file_path(world.services), path_from_utf8("/var/état") / "orvane" / "historique");
+  world.home = base / "marie";
+  const auto in_home = base / "marie" / ".local" / "state" / "orvane" / "historique";
+  EXPECT_EQ(history_file_path(world.services), in_home);
+  const auto state = base.path() / path_from_utf8("état");
+  world.environment["XDG_STATE_HOME"] = path_to_utf8(state);
+  EXPECT_EQ(history_file_path(world.services), state / "orvane" / "historique");
   // A relative path would depend on the folder the program was started in.
   world.environment["XDG_STATE_HOME"] = "etat";
-  EXPECT_EQ(history_file_path(world.services), std::filesystem::path("/home/marie/.local/state/orvane/historique"));
+  EXPECT_EQ(history_file_path(world.services), in_home);
   world.home.reset();
   EXPECT_FALSE(history_file_path(world.services));
 }
