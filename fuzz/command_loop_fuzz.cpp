@@ -23,7 +23,7 @@ const std::string FORECAST = fixture("forecast_pau.json");
 
 // Out of the extern "C" entry point: g++ 12 gives a coroutine lambda inside one a name that
 // clashes with its own frame's.
-void run_turns(std::string_view input) {
+void run_turns(std::string_view input, bool forgiving) {
   const std::size_t split = input.find('\0');
   const std::string_view typed = input.substr(0, split);
   const std::optional<std::string> body =
@@ -44,12 +44,16 @@ void run_turns(std::string_view input) {
   orvane::Session session = world.make_session();
   session.weather_server = "http://127.0.0.1:9";
   session.update_server = "http://127.0.0.1:9";
+  session.forgiving_mode = forgiving;
   (void)orvane::testing::run_sync(orvane::run_command_loop(session));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  run_turns(std::string_view(reinterpret_cast<const char*>(data), size));
+  // The same lines as the fixed phrases read them, then as the forgiving mode does.
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  run_turns(input, false);
+  run_turns(input, true);
   return 0;
 }

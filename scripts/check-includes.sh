@@ -1,21 +1,22 @@
 #!/usr/bin/env bash
 # Checks that the project's own includes point down the layers and never up:
-#   app → features (weather, tools, update) → session, config → platform → net, unicode.
+#   app → features (weather, tools, update) → session, config → platform → net → unicode → base.
 # Prints every include that breaks the rule and fails when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # What each folder of src/ may include besides itself.
 declare -A allowed=(
-  [app]="weather tools update session config platform net unicode build_settings.hpp"
-  [weather]="session config platform net unicode build_settings.hpp"
-  [tools]="session config platform net unicode build_settings.hpp"
-  [update]="session config platform net unicode build_settings.hpp"
-  [session]="platform net unicode build_settings.hpp"
-  [config]="platform net unicode build_settings.hpp"
-  [platform]="net unicode build_settings.hpp"
-  [net]="unicode build_settings.hpp"
-  [unicode]=""
+  [app]="weather tools update session config platform net unicode build_settings.hpp base"
+  [weather]="session config platform net unicode build_settings.hpp base"
+  [tools]="session config platform net unicode build_settings.hpp base"
+  [update]="session config platform net unicode build_settings.hpp base"
+  [session]="platform net unicode build_settings.hpp base"
+  [config]="platform net unicode build_settings.hpp base"
+  [platform]="net unicode build_settings.hpp base"
+  [net]="unicode build_settings.hpp base"
+  [unicode]="base"
+  [base]=""
 )
 
 status=0

@@ -4,12 +4,12 @@
 # the Linux path never waits for them. Idempotent and quiet when everything is already there;
 # refreshes the package lists only when something is missing. Works as root without standard
 # input, uses sudo otherwise.
-# `scripts/setup.sh fuzz` also installs the compiler the fuzz targets need.
+# `scripts/setup.sh fuzz` also installs the compiler the fuzz targets need, `tidy` clang-tidy 19.
 set -euo pipefail
 
 packages=(
   # build
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config ccache
   # libraries
   libasio-dev libcurl4-openssl-dev nlohmann-json3-dev libicu-dev libfmt-dev
   libespeak-ng-dev libpcaudio-dev libasound2-dev libedit-dev
@@ -31,8 +31,12 @@ case "${1:-}" in
     # Our Debian's clang 14 cannot compile the standard library's std::expected; clang 19 can.
     packages+=(clang-19 libclang-rt-19-dev)
     ;;
+  tidy)
+    # clang-tidy 19 has the coroutine lifetime checks; 14 does not.
+    packages+=(clang-tidy-19)
+    ;;
   *)
-    echo "usage: $0 [windows|fuzz]" >&2
+    echo "usage: $0 [windows|fuzz|tidy]" >&2
     exit 2
     ;;
 esac

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ostream>
 
+#include "app/forgiving_checks.hpp"
 #include "platform/interruption.hpp"
 #include "session/history.hpp"
 #include "session/phrases.hpp"
@@ -22,8 +23,6 @@
 
 namespace orvane {
 namespace {
-
-using TurnResult = std::expected<Turn, Failure>;
 
 constexpr Rgb GREEN{0, 255, 0};
 constexpr Rgb YELLOW{255, 255, 0};
@@ -70,27 +69,41 @@ void show_interruption(Services& services) {
 // --- fallback ---------------------------------------------------------------------------------
 
 bool always(const Session&) { return true; }
+bool never(const Session&) { return false; }
 
 struct Check {
   bool (*holds)(const Session&);
   asio::awaitable<TurnResult> (*run)(Session&);
+  // The forgiving mode's looser test and its own branch, where it has them.
+  bool (*forgiving_holds)(const Session&) = nullptr;
+  asio::awaitable<TurnResult> (*forgiving_run)(Session&) = nullptr;
 };
 
-// Tried in this order; the first check that holds runs, and nothing after it.
+// Tried in this order; the first check that holds runs, and nothing after it. The first one
+// holds only in the forgiving mode, where an empty line just brings the prompt back.
 constexpr std::array CHECKS{
+    Check{never, prompt_again, is_blank_line},
     Check{is_quit, quit},
-    Check{is_about_request, answer_about},
-    Check{is_launcher_mode_request, run_launcher_mode},
-    Check{holds_update_request, update_turn},
-    Check{is_forecast_command, run_forecast_command},
-    Check{is_current_weather_command, run_current_weather_command},
+    Check{is_about_request, answer_about, holds_forgiving_about},
+    Check{is_launcher_mode_request, run_launcher_mode, holds_forgiving_launcher_mode},
+    Check{holds_update_request, update_turn, holds_forgiving_update},
+    Check{is_forecast_command, run_forecast_command, holds_forgiving_forecast, run_forgiving_forecast},
+    Check{is_current_weather_command, run_current_weather_command, holds_forgiving_current_weather,
+          run_forgiving_current_weather},
     Check{is_time_request, tell_time},
-    Check{is_launch_request, launch_then_pause},
-    Check{is_joke, joke},
-    Check{is_help_request, show_help},
-    Check{is_calculation_request, show_calculation},
+    Check{is_launch_request, launch_then_pause, holds_forgiving_launch, run_forgiving_launch},
+    Check{is_joke, joke, holds_forgiving_joke},
+    Check{is_help_request, show_help, holds_forgiving_help},
+    Check{is_calculation_request, show_calculation, holds_forgiving_calculation},
     Check{always, web_search_offer},
 };
+
+// The check as the session's mode reads it.
+Check in_mode(const Session& session, const Check& check) {
+  if (!session.forgiving_mode) return check;
+  return Check{check.forgiving_holds ? check.forgiving_holds : check.holds,
+               check.forgiving_run ? check.forgiving_run : check.run};
+}
 
 }  // namespace
 
@@ -102,7 +115,8 @@ asio::awaitable<std::expected<Turn, Failure>> run_line(Session& session, std::st
   session.line = trim_white_space(typed);
   session.lowered_line = to_lower(session.line);
   session.line_failed = false;
-  for (const Check& check : CHECKS) {
+  for (const Check& listed : CHECKS) {
+    const Check check = in_mode(session, listed);
     if (check.holds(session)) co_return co_await check.run(session);
   }
   co_return Turn::next;

@@ -118,6 +118,7 @@ asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services, 
   set_speaking_rate(session, 1.33);
 
   session.default_city = config_value(*second, "ville_par_defaut").value_or("Paris");
+  session.forgiving_mode = enabled(*second, "comprehension_souple", false);
   session.greeting_word = time_greeting(services.local_time().hour);
   out << paint(services.colour, GREEN,
                " \n " + session.greeting_word + " " + session.user_name + ", bienvenue sur l'assistant Orvane !")

@@ -11,6 +11,7 @@
 #include <asio/use_awaitable.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -98,6 +99,36 @@ orvane::StartedTask start_on_worker(asio::thread_pool& pool, asio::io_context::e
   return orvane::StartedTask{.finished = [end] { return wait_for_end(end); }};
 }
 
+// The tests of the built program shorten every pause and network time limit by this factor, so
+// that a run waits for nothing while the durations themselves stay checked by the unit tests.
+// Users never set it; anything but a number in (0, 1] leaves the real durations.
+double test_time_scale() {
+  const auto text = orvane::environment_variable("ORVANE_TEST_TIME_SCALE");
+  if (!text) return 1.0;
+  double scale = 1.0;
+  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), scale);
+  if (error != std::errc{} || end != text->data() + text->size() || !(scale > 0.0 && scale <= 1.0)) return 1.0;
+  return scale;
+}
+
+std::chrono::milliseconds scaled(std::chrono::milliseconds duration, double scale) {
+  if (duration <= std::chrono::milliseconds::zero()) return duration;
+  return std::max(std::chrono::milliseconds(1),
+                  std::chrono::milliseconds(static_cast<long long>(static_cast<double>(duration.count()) * scale)));
+}
+
+// Zero stays "no limit"; the low-speed window counts whole seconds.
+orvane::HttpRequest with_scaled_limits(orvane::HttpRequest request, double scale) {
+  request.connect_timeout = scaled(request.connect_timeout, scale);
+  request.total_timeout = scaled(request.total_timeout, scale);
+  if (request.low_speed_time > std::chrono::seconds::zero()) {
+    request.low_speed_time = std::max(
+        std::chrono::seconds(1),
+        std::chrono::seconds(static_cast<long long>(static_cast<double>(request.low_speed_time.count()) * scale)));
+  }
+  return request;
+}
+
 }  // namespace
 
 namespace orvane {
@@ -129,11 +160,14 @@ Services system_services(asio::io_context& context, asio::thread_pool& pool, std
   services.random_below = [&random](std::uint64_t bound) {
     return std::uniform_int_distribution<std::uint64_t>(0, bound - 1)(random);
   };
-  services.sleep = interruptible_sleep;
-  services.wait = interruptible_wait;
+  const double scale = test_time_scale();
+  services.sleep = [scale](std::chrono::milliseconds duration) { interruptible_sleep(scaled(duration, scale)); };
+  services.wait = [scale](std::chrono::milliseconds duration) { return interruptible_wait(scaled(duration, scale)); };
   // Not a coroutine itself: g++ 12 destroys a capturing lambda that is a temporary inside a
   // co_await expression twice, so the request travels as a coroutine argument instead.
-  services.http = [&pool](HttpRequest request) { return interruptible_exchange(pool, std::move(request)); };
+  services.http = [&pool, scale](HttpRequest request) {
+    return interruptible_exchange(pool, with_scaled_limits(std::move(request), scale));
+  };
   services.create_voice = create_system_voice;
   services.open_url = open_url_in_system_browser;
   services.open_file = open_file_with_system;

@@ -28,15 +28,20 @@ struct BackgroundResult {
   std::shared_ptr<std::optional<T>> value{};
 };
 
+// The coroutine frame owns both the work and the place of its result: nothing it uses lives
+// in a lambda object that could be gone before it resumes.
+template <typename T, typename Work>
+asio::awaitable<void> run_into(std::shared_ptr<std::optional<T>> value, Work work) {
+  value->emplace(co_await work());
+}
+
 // Starts `work` (a callable returning asio::awaitable<T>) on a worker. Until the result is
 // awaited, the work must share nothing with the main task but what it was given by value.
 template <typename Work>
 auto start_in_background(const TaskStarter& start, Work work) {
   using T = typename std::invoke_result_t<Work&>::value_type;
   auto value = std::make_shared<std::optional<T>>();
-  StartedTask task = start([value, work = std::move(work)]() mutable -> asio::awaitable<void> {
-    value->emplace(co_await work());
-  });
+  StartedTask task = start([value, work = std::move(work)]() mutable { return run_into<T>(value, std::move(work)); });
   return BackgroundResult<T>{std::move(task), std::move(value)};
 }
 

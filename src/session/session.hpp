@@ -22,6 +22,8 @@ struct Session {
   std::string user_name{};
   Voice voice{};
   bool voice_help = false;
+  // Lines read loosely: without accents, with everyday phrasings and the default city.
+  bool forgiving_mode = false;
   std::string version_status{};
   std::string greeting_word{};
   std::string default_city{};

@@ -146,7 +146,10 @@ std::string quoted_path_form(std::string_view path) {
 std::string plain_path_form(std::string_view path) { return to_valid_utf8(path); }
 
 bool launch_application(Services& services, std::string_view line) {
-  const std::string name = extract_application_name(line);
+  return launch_named_application(services, extract_application_name(line));
+}
+
+bool launch_named_application(Services& services, std::string_view name) {
   const LaunchChoice choice = choose_launch_way(name);
   bool launched = false;
   switch (choice.way) {

@@ -90,8 +90,9 @@ std::vector<ServerFault> server_faults() {
       // The weather request gives up after its 30 s limit and the download after 60 s without
       // a byte; the row is slow on purpose.
       {"StalledPastTheLimit", [](auto&) { return raw("", true); },
-       "Erreur lors de la requête HTTP : Operation timed out after 30",
-       UPDATE_ERROR + "Operation too slow. Less than 1024 bytes/sec transferred the last 60 seconds"},
+       // The runs shorten the limits ten times: 30 s and 60 s become 3 s and 6 s.
+       "Erreur lors de la requête HTTP : Operation timed out after 3",
+       UPDATE_ERROR + "Operation too slow. Less than 1024 bytes/sec transferred the last 6 seconds"},
       {"ClosedMidBody", [](auto&) { return raw("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n{\"main\":{\"te"); },
        // A body cut short reaches the decoder's message with the transfer's own reason.
        JSON_ERROR + "transfer closed with 4988 bytes remaining to read", UPDATE_ERROR},

@@ -74,8 +74,12 @@ TEST(Startup, ConfigurationFailuresStopWithTheirMessage) {
 TEST(CommandLoop, QuitWordsEndWithAFarewellAndStatusZero) {
   TempDir home;
   testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+  // The one run with the real durations: the farewell's pause is six seconds, not a tenth of it.
+  const auto start = std::chrono::steady_clock::now();
   const auto run = testing::run_orvane(ProgramSetup{
-      .input = "  QUITTER  \nnever read\n", .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}}});
+      .input = "  QUITTER  \nnever read\n",
+      .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}, {testing::TIME_SCALE_VARIABLE, "1"}}});
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
   EXPECT_EQ(run.status, 0);
   const std::regex ending("[\\s\\S]*\n marie: \n [^\n]+ marie\\.\n$");
   EXPECT_TRUE(std::regex_match(run.out, ending)) << run.out;

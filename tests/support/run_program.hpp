@@ -25,6 +25,11 @@ struct ProgramSetup {
   std::chrono::seconds time_limit{60};
 };
 
+// Every run shortens the program's pauses and network time limits ten times, unless the setup
+// names the variable itself ("1" keeps the real durations).
+inline constexpr const char* TIME_SCALE_VARIABLE = "ORVANE_TEST_TIME_SCALE";
+inline constexpr const char* QUICK_TIME_SCALE = "0.1";
+
 ProgramRun run_program(const std::vector<std::string>& command, const ProgramSetup& setup);
 ProgramRun run_orvane(const ProgramSetup& setup);
 

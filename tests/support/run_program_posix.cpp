@@ -26,6 +26,8 @@ ProgramRun run_program(const std::vector<std::string>& command, const ProgramSet
   path += inherited != nullptr ? inherited : "/usr/bin:/bin";
   environment.push_back("PATH=" + path);
   for (const auto& [name, value] : setup.environment) environment.push_back(name + "=" + value);
+  if (!setup.environment.contains(TIME_SCALE_VARIABLE))
+    environment.push_back(std::string(TIME_SCALE_VARIABLE) + "=" + QUICK_TIME_SCALE);
   std::vector<char*> envp;
   for (auto& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);

@@ -56,6 +56,7 @@ std::wstring environment_block(const ProgramSetup& setup) {
     set(to_utf16(name), to_utf16(value));
     if (name == "HOME" && !setup.environment.contains("USERPROFILE")) set(L"USERPROFILE", to_utf16(value));
   }
+  if (!setup.environment.contains(TIME_SCALE_VARIABLE)) set(to_utf16(TIME_SCALE_VARIABLE), to_utf16(QUICK_TIME_SCALE));
   std::wstring block;
   for (const auto& [key, entry] : variables) block += entry.first + L"=" + entry.second + L'\0';
   block += L'\0';

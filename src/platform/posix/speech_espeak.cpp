@@ -18,6 +18,7 @@
 #include <mutex>
 #include <thread>
 
+#include "base/try.hpp"
 #include "platform/speech.hpp"
 
 namespace orvane {
@@ -89,7 +90,7 @@ int espeak_sample_rate = 0;  // guarded by espeak_lock; 0 until initialised
 std::expected<int, std::string> initialise_espeak() {
   if (espeak_sample_rate > 0) return espeak_sample_rate;
   const auto& library = speech_library();
-  if (!library) return std::unexpected(library.error());
+  TRY(library);
   const int rate = library->initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
   if (rate <= 0) return std::unexpected(std::string("données de synthèse vocale introuvables"));
   if (library->set_voice_by_name("fr") != EE_OK) return std::unexpected(std::string("voix française introuvable"));
@@ -107,8 +108,7 @@ int collect_samples(short* samples, int count, espeak_EVENT* events) {
 
 // Caller holds espeak_lock.
 std::expected<std::vector<std::int16_t>, std::string> synthesize_locked(std::string_view text, double rate) {
-  auto initialised = initialise_espeak();
-  if (!initialised) return std::unexpected(initialised.error());
+  TRY(initialise_espeak());
   const SpeechLibrary& library = *speech_library();
   library.set_synth_callback(collect_samples);
   library.set_parameter(espeakRATE, static_cast<int>(NORMAL_WORDS_PER_MINUTE * rate + 0.5), 0);

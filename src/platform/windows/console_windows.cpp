@@ -9,6 +9,7 @@
 #include <streambuf>
 #include <string>
 
+#include "base/try.hpp"
 #include "platform/console.hpp"
 #include "platform/environment.hpp"
 #include "platform/os_error.hpp"
@@ -129,9 +130,8 @@ ReadLineResult read_console_line() {
   std::size_t end = buffer.bytes.find('\n');
   while (end == std::string::npos && !buffer.ended) {
     const std::size_t searched = buffer.bytes.size();
-    const auto more = read_more(handle, buffer.bytes);
-    if (!more) return std::unexpected(more.error());
-    if (!*more) buffer.ended = true;
+    TRY_LET(more, read_more(handle, buffer.bytes));
+    if (!more) buffer.ended = true;
     end = buffer.bytes.find('\n', searched);
   }
   if (end == std::string::npos) {

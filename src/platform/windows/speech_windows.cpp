@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 
+#include "base/try.hpp"
 #include "platform/speech.hpp"
 #include "unicode/windows/utf16_windows.hpp"
 
@@ -59,9 +60,8 @@ std::expected<ComPtr<ISpVoice>, std::string> new_voice() {
 }  // namespace
 
 std::expected<Voice, std::string> create_system_voice() {
-  auto created = new_voice();
-  if (!created) return std::unexpected(created.error());
-  std::shared_ptr<ISpVoice> voice(created->release(), Release{});
+  TRY_LET(created, new_voice());
+  std::shared_ptr<ISpVoice> voice(created.release(), Release{});
   Voice result;
   result.set_rate = [voice](double rate) -> std::expected<void, std::string> {
     if (!acceptable_rate(rate)) return std::unexpected(std::string("vitesse refusée"));
@@ -81,8 +81,7 @@ std::expected<Voice, std::string> create_system_voice() {
 
 std::expected<std::vector<std::int16_t>, std::string> synthesize(std::string_view text, double rate) {
   if (!acceptable_rate(rate)) return std::unexpected(std::string("vitesse refusée"));
-  auto voice = new_voice();
-  if (!voice) return std::unexpected(voice.error());
+  TRY_LET(voice, new_voice());
 
   IStream* raw_memory = nullptr;
   if (const HRESULT made = CreateStreamOnHGlobal(nullptr, TRUE, &raw_memory); FAILED(made))
@@ -103,11 +102,11 @@ std::expected<std::vector<std::int16_t>, std::string> synthesize(std::string_vie
   format.nBlockAlign = 2;
   format.nAvgBytesPerSec = SAMPLE_RATE * 2;
   HRESULT step = stream->SetBaseStream(memory.get(), WAVE_FORMAT_STREAM, &format);
-  if (SUCCEEDED(step)) step = (*voice)->SetOutput(stream.get(), TRUE);
-  if (SUCCEEDED(step)) step = (*voice)->SetRate(sapi_rate(rate));
+  if (SUCCEEDED(step)) step = voice->SetOutput(stream.get(), TRUE);
+  if (SUCCEEDED(step)) step = voice->SetRate(sapi_rate(rate));
   if (FAILED(step)) return std::unexpected(failure_text("synthèse impossible", step));
   const std::wstring wide = to_utf16(text);
-  if (const HRESULT spoken = (*voice)->Speak(wide.c_str(), SPF_IS_NOT_XML, nullptr); FAILED(spoken))
+  if (const HRESULT spoken = voice->Speak(wide.c_str(), SPF_IS_NOT_XML, nullptr); FAILED(spoken))
     return std::unexpected(failure_text("synthèse impossible", spoken));
 
   STATSTG status{};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/try.hpp"
 #include "unicode/builtin/text_layout_builtin.hpp"
 #include "unicode/text.hpp"
 
@@ -388,11 +389,9 @@ std::u32string code_points_of(std::string_view text) {
 }  // namespace
 
 std::expected<bool, std::string> regex_search(std::string_view pattern, std::string_view text) {
-  const Parsed tree = Parser(code_points_of(pattern)).parse();
-  if (!tree) return std::unexpected(tree.error());
-  const auto program = Compiler().compile(*tree);
-  if (!program) return std::unexpected(program.error());
-  return Runner(*program, code_points_of(text)).search();
+  TRY_LET(tree, Parser(code_points_of(pattern)).parse());
+  TRY_LET(program, Compiler().compile(tree));
+  return Runner(program, code_points_of(text)).search();
 }
 
 }  // namespace orvane::builtin
