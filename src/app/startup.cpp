@@ -99,6 +99,7 @@ asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services, 
   if (one_shot) {
     set_speaking_rate(session, 1.33);
     session.default_city = config_value(*second, "ville_par_defaut").value_or("Paris");
+    session.forgiving_mode = enabled(*second, "comprehension_souple", false);
     session.farewells = FAREWELLS;
     session.joke_answers = JOKE_ANSWERS;
     const auto ran = co_await run_lines(session, one_shot_run->lines);

@@ -26,11 +26,11 @@ class CommandLine : public ::testing::Test {
     weather.answer("/data/2.5/weather", {200, testing::weather_fixture("current_saint_etienne.json")});
   }
 
-  void configure(std::string_view weather_base) {
+  void configure(std::string_view weather_base, std::string_view extra = "") {
     testing::write_file(home / "assistantorvaneconf.tkt",
                         "nom_de_l_assistant = Vedidi\nvotre_nom = Marie\napikey = " + std::string(KEY) +
                             "\nserveur_meteo = " + std::string(weather_base) + "\nserveur_mise_a_jour = " +
-                            update.base() + "\n");
+                            update.base() + "\n" + std::string(extra));
   }
 
   ProgramRun run(std::vector<std::string> arguments, std::string input = "") {
@@ -89,6 +89,16 @@ TEST_F(CommandLine, OneShotLinesPrintExactlyWhatTheSessionPrintsForThem) {
             "\n Direction du vent : 320°\n");
   EXPECT_EQ(ran.err, "");
   EXPECT_TRUE(update.targets().empty()) << "one-shot runs make no version check";
+}
+
+TEST_F(CommandLine, OneShotLinesAreReadInTheConfiguredMode) {
+  configure(weather.base());
+  const auto strict = run({"-c", "meteo saint etienne"});
+  EXPECT_EQ(strict.out.find("Météo actuelle"), std::string::npos) << strict.out;
+  configure(weather.base(), "comprehension_souple = oui\n");
+  const auto forgiving = run({"-c", "meteo saint etienne"});
+  EXPECT_EQ(forgiving.status, 0);
+  EXPECT_NE(forgiving.out.find("Météo actuelle pour Saint-Étienne"), std::string::npos) << forgiving.out;
 }
 
 TEST_F(CommandLine, FirstRunCreatesTheConfigurationAsTheSessionDoes) {
