@@ -1,4 +1,5 @@
-// Program entry: builds the runtime, runs the main task on this thread, maps its end to a status.
+// Program entry: reads the options, builds the runtime, runs the main task on this thread, maps
+// its end to a status.
 #include <asio/co_spawn.hpp>
 #include <asio/io_context.hpp>
 #include <asio/thread_pool.hpp>
@@ -9,18 +10,46 @@
 #include <iostream>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <thread>
+#include <vector>
 
+#include "app/options.hpp"
 #include "app/startup.hpp"
 #include "app/system_services.hpp"
+#include "config/config.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
+#include "platform/folders.hpp"
 #include "platform/interruption.hpp"
 
-int main() {
+namespace {
+
+std::string config_place() {
+  const auto located = orvane::locate_config(orvane::system_home_folder());
+  return located ? orvane::display_path(*located) : std::string("~/") + std::string(orvane::CONFIG_FILE_NAME);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   // Started with a standard stream closed, the runtime's own descriptors would take its number.
   orvane::ensure_standard_streams();
   orvane::fail_writes_past_file_size_limit();
+  const std::vector<std::string> given = orvane::program_arguments(argc, argv);
+  const std::vector<std::string_view> arguments(given.begin(), given.end());
+  const auto options = orvane::parse_options(arguments);
+  if (!options || options->mode == orvane::RunMode::help || options->mode == orvane::RunMode::version) {
+    orvane::prepare_console();
+    if (!options) {
+      std::cerr << options.error().message << "\n\n" << orvane::usage_text(config_place()) << std::flush;
+      return orvane::EXIT_USAGE;
+    }
+    std::cout << (options->mode == orvane::RunMode::help ? orvane::usage_text(config_place()) : orvane::version_text())
+              << std::flush;
+    return EXIT_SUCCESS;
+  }
+
   std::optional<asio::io_context> context;
   std::optional<asio::thread_pool> pool;
   try {
@@ -35,11 +64,14 @@ int main() {
   orvane::Services services = orvane::system_services(*context, *pool, random);
 
   int status = EXIT_FAILURE;
-  asio::co_spawn(*context, orvane::run_main_task(services),
+  std::optional<orvane::OneShot> one_shot;
+  if (options->mode == orvane::RunMode::one_shot) one_shot.emplace(orvane::OneShot{.lines = options->lines});
+  asio::co_spawn(*context, orvane::run_main_task(services, one_shot ? &*one_shot : nullptr),
                  [&](std::exception_ptr error, std::expected<void, orvane::Failure> result) {
                    std::cout.flush();
                    if (error) {
-                     // Ctrl+C before the first prompt (the loading animation, the start-up weather).
+                     // Ctrl+C before the first prompt (the loading animation, the start-up
+                     // weather) or during a one-shot line.
                      try {
                        std::rethrow_exception(error);
                      } catch (const orvane::Interrupted&) {
@@ -52,7 +84,8 @@ int main() {
                    } else if (!result) {
                      std::cerr << result.error().text << '\n';
                    } else {
-                     status = EXIT_SUCCESS;
+                     // A one-shot line whose feature failed makes the status a failure.
+                     status = one_shot && !one_shot->all_succeeded ? EXIT_FAILURE : EXIT_SUCCESS;
                    }
                  });
   context->run();

@@ -7,6 +7,7 @@
 
 #include "app/forgiving_checks.hpp"
 #include "platform/interruption.hpp"
+#include "session/history.hpp"
 #include "session/palette.hpp"
 #include "session/phrases.hpp"
 #include "session/speak.hpp"
@@ -108,28 +109,32 @@ std::string command_prompt(const Session& session) {
   return "\n " + paint(session.services.colour, Style{.basic = BasicColour::blue, .bold = true}, session.user_name + ": ");
 }
 
+asio::awaitable<std::expected<Turn, Failure>> run_line(Session& session, std::string typed) {
+  session.line = trim_white_space(typed);
+  session.lowered_line = to_lower(session.line);
+  session.line_failed = false;
+  for (const Check& listed : CHECKS) {
+    const Check check = in_mode(session, listed);
+    if (check.holds(session)) co_return co_await check.run(session);
+  }
+  co_return Turn::next;
+}
+
 asio::awaitable<std::expected<Turn, Failure>> run_command_loop(Session& session) {
   while (true) {
     const ReadLineResult read = session.services.read_line(command_prompt(session));
     if (!read) co_return std::unexpected(Failure{"Erreur de lecture: " + read.error()});
     if (!read->has_value()) co_return Turn::end_of_input;
+    remember_command_line(session, **read);
 
-    session.line = trim_white_space(**read);
-    session.lowered_line = to_lower(session.line);
-
-    for (const Check& listed : CHECKS) {
-      const Check check = in_mode(session, listed);
-      if (!check.holds(session)) continue;
-      bool interrupted = false;
-      try {
-        const TurnResult result = co_await check.run(session);
-        if (!result || *result != Turn::next) co_return result;
-      } catch (const Interrupted&) {
-        interrupted = true;
-      }
-      if (interrupted) show_interruption(session.services);
-      break;
+    bool interrupted = false;
+    try {
+      const TurnResult result = co_await run_line(session, std::move(**read));
+      if (!result || *result != Turn::next) co_return result;
+    } catch (const Interrupted&) {
+      interrupted = true;
     }
+    if (interrupted) show_interruption(session.services);
   }
 }
 

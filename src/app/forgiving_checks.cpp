@@ -74,6 +74,7 @@ bool holds_forgiving_forecast(const Session& session) { return is_forgiving_fore
 asio::awaitable<TurnResult> run_forgiving_forecast(Session& session) {
   std::string city = city_or_default(session);
   if (city.empty()) {
+    session.line_failed = true;
     session.services.out << paint(session.services.colour, palette::TROUBLE,
                                   "Ville introuvable dans la requête. Exemple: « météo sur 5 jours Pau »")
                          << '\n';
@@ -105,11 +106,10 @@ bool holds_forgiving_launch(const Session& session) {
 
 asio::awaitable<TurnResult> run_forgiving_launch(Session& session) {
   // "relance steam" has no launch verb of its own: it keeps the fixed reading.
-  if (const auto name = forgiving_application_name(session.lowered_line)) {
-    launch_named_application(session.services, *name);
-  } else {
-    launch_application(session.services, session.lowered_line);
-  }
+  const auto name = forgiving_application_name(session.lowered_line);
+  const bool launched = name ? launch_named_application(session.services, *name)
+                             : launch_application(session.services, session.lowered_line);
+  if (!launched) session.line_failed = true;
   session.services.sleep(std::chrono::seconds(2));
   co_return Turn::next;
 }

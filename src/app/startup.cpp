@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/command_loop.hpp"
+#include "app/one_shot.hpp"
 #include "build_settings.hpp"
 #include "config/config.hpp"
 #include "session/palette.hpp"
@@ -60,7 +61,8 @@ void loading_animation(Services& services) {
   services.out << '\r' << std::string(LOADING_TEXT.size() + 3, ' ') << '\r' << std::flush;
 }
 
-asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services) {
+asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services, OneShot* one_shot_run) {
+  const bool one_shot = one_shot_run != nullptr;
   Session session{.services = services};
   std::ostream& out = services.out;
 
@@ -77,9 +79,10 @@ asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services) 
   if (!first) co_return fail(first.error());
   // The version check runs on a worker while the logo and the animation hold this thread.
   session.update_server = config_value(*first, "serveur_mise_a_jour").value_or(ORVANE_UPDATE_SERVER);
-  auto version_check = start_version_check(services, session.update_server);
-  if (enabled(*first, "afficher_le_logo", true)) print_logo(services);
-  if (enabled(*first, "afficher_simulation_chargement", true)) loading_animation(services);
+  BackgroundResult<std::string> version_check;
+  if (!one_shot) version_check = start_version_check(services, session.update_server);
+  if (!one_shot && enabled(*first, "afficher_le_logo", true)) print_logo(services);
+  if (!one_shot && enabled(*first, "afficher_simulation_chargement", true)) loading_animation(services);
   const auto assistant_name = config_value(*first, "nom_de_l_assistant");
   // Names from the file are printed on every turn: no control character of theirs reaches the terminal.
   session.assistant_name = assistant_name && !assistant_name->empty() ? printable_text(*assistant_name) : "Vedidi";
@@ -94,9 +97,23 @@ asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services) 
   // Created even when voice help is off; a voice that cannot be had leaves speech silent.
   if (auto voice = services.create_voice()) session.voice = std::move(*voice);
   session.voice_help = enabled(*second, "aide_vocale", false);
+  if (one_shot) {
+    set_speaking_rate(session, 1.33);
+    session.default_city = config_value(*second, "ville_par_defaut").value_or("Paris");
+    session.forgiving_mode = enabled(*second, "comprehension_souple", false);
+    session.farewells = FAREWELLS;
+    session.joke_answers = JOKE_ANSWERS;
+    const auto ran = co_await run_lines(session, one_shot_run->lines);
+    if (!ran) co_return std::unexpected(ran.error());
+    one_shot_run->all_succeeded = *ran;
+    co_return std::expected<void, Failure>{};
+  }
   if (!session.voice_help) out << paint(services.colour, palette::REFUSAL, " Aide vocale désactivée.") << "\n\n";
 
-  session.version_status = co_await background_result(std::move(version_check));
+  {
+    const WaitIndicator waiting = indicate_wait(services, "Vérification de la version…");
+    session.version_status = co_await background_result(std::move(version_check));
+  }
   out << paint(services.colour, palette::FINE_PRINT, RIGHTS_NOTICE) << ' '
       << paint(services.colour, palette::UNDER_WAY, session.version_status) << '\n';
 
@@ -126,6 +143,7 @@ asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services) 
 
   session.farewells = FAREWELLS;
   session.joke_answers = JOKE_ANSWERS;
+  open_history(session, enabled(*second, "garder_l_historique", true));
   const auto ended = co_await run_command_loop(session);
   if (!ended) co_return std::unexpected(ended.error());
   if (*ended == Turn::end_of_input) out << '\n';

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "app/command_loop.hpp"
+#include "app/wait_feedback.hpp"
 #include "platform/browser.hpp"
 #include "platform/console.hpp"
 #include "platform/environment.hpp"
@@ -141,7 +142,8 @@ Services system_services(asio::io_context& context, asio::thread_pool& pool, std
   // On a terminal the line editor draws the prompt; otherwise it is written as it stands and
   // the line read plainly, so piped output stays byte for byte what it always was.
   if (auto editor = open_line_editor(std::cout, COMMAND_WORDS); editor && catch_interruptions()) {
-    services.read_line = std::move(*editor);
+    services.read_line = std::move(editor->read_line);
+    services.remember_line = std::move(editor->remember);
   } else {
     services.read_line = [](std::string_view prompt) {
       std::cout << prompt << std::flush;
@@ -149,6 +151,12 @@ Services system_services(asio::io_context& context, asio::thread_pool& pool, std
     };
   }
   services.colour = console_wants_colour();
+  if (output_is_terminal()) {
+    services.show_wait = [executor = context.get_executor()](std::string label,
+                                                             std::shared_ptr<const TransferProgress> progress) {
+      return start_wait_feedback(executor, std::cout, std::move(label), std::move(progress));
+    };
+  }
   services.environment = environment_variable;
   services.home_folder = system_home_folder;
   services.downloads_folder = system_downloads_folder;

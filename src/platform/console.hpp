@@ -4,6 +4,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvane {
 
@@ -17,6 +18,12 @@ ReadLineResult read_console_line();
 // without, so that the first file or socket it opens cannot take their numbers. Called first
 // thing in main, before anything opens a descriptor.
 void ensure_standard_streams();
+// The program's arguments after its name, in UTF-8 (on Windows read again from the system's
+// UTF-16 command line, since `argv` there is in the ANSI code page).
+std::vector<std::string> program_arguments(int argc, char** argv);
+
+// True when standard output is a terminal (a console on Windows), not a pipe or a file.
+bool output_is_terminal();
 
 // True when colours should be written: NO_COLOR is not set.
 bool console_wants_colour();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -41,6 +42,9 @@ struct HttpRequest {
   // captures must be owned or shared by it (a shared_ptr), never a reference into the caller's
   // coroutine frame, which Ctrl+C may unwind.
   std::function<bool(std::string_view)> body_sink{};
+  // When set, told the length a success answer announces for its body, before the first piece
+  // of it, when the server announces one (for a progress bar).
+  std::function<void(std::uint64_t)> on_body_size{};
   // When set and true, the transfer gives up within about a second (Ctrl+C).
   std::function<bool()> cancelled{};
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -14,12 +15,20 @@ namespace orvane {
 // Writes the prompt, then reads one line after it.
 using PromptedReader = std::function<ReadLineResult(std::string_view prompt)>;
 
+struct LineEditor {
+  PromptedReader read_line{};
+  // Adds a line to what Up, Down and Ctrl+R recall; the editor keeps nothing by itself, so
+  // that answers to questions stay out.
+  std::function<void(std::string_view line)> remember{};
+};
+
 // Nothing when standard input or output is not a terminal, or the editor cannot start: the
 // caller then reads plain lines. The prompt is written to `out` up to its last line break; the
 // rest becomes the editor's own prompt, its escape sequences kept out of the cursor arithmetic.
 // Tab completes the start of the line with one of `completion_words`. Ctrl+C clears the line
-// and prompts again; a second one within a second ends the input, as Ctrl+D does. History is
-// kept in memory only.
-std::optional<PromptedReader> open_line_editor(std::ostream& out, std::span<const std::string_view> completion_words);
+// and prompts again; a second one within a second ends the input, as Ctrl+D does. Ctrl+R
+// searches the remembered lines backwards as the user types; Enter runs the line found, Ctrl+G
+// or Esc gives the search up.
+std::optional<LineEditor> open_line_editor(std::ostream& out, std::span<const std::string_view> completion_words);
 
 }  // namespace orvane

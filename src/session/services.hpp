@@ -22,6 +22,7 @@
 #include "platform/process.hpp"
 #include "platform/speech.hpp"
 #include "session/background_task.hpp"
+#include "session/wait_indicator.hpp"
 
 namespace orvane {
 
@@ -35,6 +36,12 @@ struct Services {
   // Writes the prompt and reads the line typed after it; on a terminal the line editor draws
   // the prompt itself.
   std::function<ReadLineResult(std::string_view prompt)> read_line{};
+  // Hands a command line to the line editor's history (Up, Ctrl+R); unset when lines are read
+  // plainly, and then no history is kept at all.
+  std::function<void(std::string_view line)> remember_line{};
+  // Shows that a slow wait goes on (a spinner, or a progress bar when `progress` is given)
+  // until the returned indicator is dropped; unset when output is not a terminal.
+  std::function<WaitIndicator(std::string label, std::shared_ptr<const TransferProgress> progress)> show_wait{};
   std::ostream& out;
   std::ostream& err;
   bool colour = true;  // false when NO_COLOR is set

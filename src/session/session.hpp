@@ -8,6 +8,7 @@
 
 #include "platform/speech.hpp"
 #include "session/console.hpp"
+#include "session/history.hpp"
 #include "session/services.hpp"
 
 namespace orvane {
@@ -33,6 +34,11 @@ struct Session {
   std::span<const std::string_view> joke_answers{};
   std::string line{};
   std::string lowered_line{};
+  // Set by a feature that could not do what the current line asked (a weather error, no such
+  // application, a calculation error...); the command loop clears it before each line, and the
+  // one-shot mode turns it into the exit status.
+  bool line_failed = false;
+  CommandHistory history{};
 };
 
 // What a turn of the command loop leads to.

@@ -148,6 +148,7 @@ bool is_calculation_request(const Session& session) {
 asio::awaitable<std::expected<Turn, Failure>> show_calculation(Session& session) {
   const std::string expression = normalize_expression(session.lowered_line);
   const CalcResult result = calculate(expression);
+  if (!result) session.line_failed = true;
   const std::string answer = result ? " Voici le résultat à votre calcul : " + expression + " = " + format_number(*result)
                                     : " Il y a une erreur " + std::string(result.error());
   show_reply(session, Style{.rgb = palette::ANSWER}, reply_frame(session, answer));

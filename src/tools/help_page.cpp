@@ -111,13 +111,13 @@ const std::string_view HELP_PAGE_HTML = R"(<!DOCTYPE html>
 </html>
 )";
 
-void write_help_page(Services& services) {
+bool write_help_page(Services& services) {
   const std::string file_name(HELP_PAGE_FILE);
   errno = 0;
   std::ofstream file(file_name, std::ios::binary | std::ios::trunc);
   if (!file) {
     report(services, "Impossible de créer le fichier", system_description(last_error()));
-    return;
+    return false;
   }
   errno = 0;
   file.write(HELP_PAGE_HTML.data(), static_cast<std::streamsize>(HELP_PAGE_HTML.size()));
@@ -125,10 +125,13 @@ void write_help_page(Services& services) {
   if (file) file.close();
   if (!file) {
     report(services, "Erreur d'écriture dans le fichier", system_description(last_error()));
-    return;
+    return false;
   }
-  if (auto opened = services.open_file(file_name); !opened)
+  if (auto opened = services.open_file(file_name); !opened) {
     report(services, "Impossible d'ouvrir la page web", opened.error());
+    return false;
+  }
+  return true;
 }
 
 bool is_help_request(const Session& session) { return session.lowered_line == "aide" || session.lowered_line == "?"; }
@@ -138,7 +141,7 @@ asio::awaitable<std::expected<Turn, Failure>> show_help(Session& session) {
   speak(session, "Génération de la page d'aide");
   session.services.out.flush();
   co_await session.services.wait(std::chrono::seconds(3));
-  write_help_page(session.services);
+  if (!write_help_page(session.services)) session.line_failed = true;
   co_return Turn::next;
 }
 

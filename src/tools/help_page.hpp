@@ -14,8 +14,8 @@ extern const std::string_view HELP_PAGE_HTML;
 inline constexpr std::string_view HELP_PAGE_FILE = "aide.html";
 
 // Writes the page in the current folder, replacing any earlier one, and opens it. Failures are
-// printed in red with the system's description; nothing more is done after one.
-void write_help_page(Services& services);
+// printed in red with the system's description; nothing more is done after one. False after one.
+bool write_help_page(Services& services);
 
 // The whole line is "aide" or "?".
 bool is_help_request(const Session& session);

@@ -68,7 +68,7 @@ std::expected<StartedProcess, std::string> start_after_flush(Services& services,
   return services.start_process(program, arguments, options);
 }
 
-void start_discord(Services& services) {
+bool start_discord(Services& services) {
   std::ostream& out = services.out;
   // A first, silent start whose outcome does not matter, then the one that is reported.
   if (const auto quiet = start_after_flush(services, services.discord_path, {},
@@ -78,7 +78,7 @@ void start_discord(Services& services) {
   const auto started = start_after_flush(services, services.discord_path, {});
   if (!started) {
     out << "Erreur lors du lancement de Discord: " << started.error() << '\n';
-    return;
+    return false;
   }
   out << "L'application Discord a été lancée avec succès.\n";
   const auto status = services.poll_process(*started);
@@ -91,17 +91,20 @@ void start_discord(Services& services) {
     out << "Discord a démarré correctement.\n";
   } else {
     out << "Discord a rencontré un problème au démarrage.\n";
+    return false;
   }
+  return true;
 }
 
-void open_by_uri(Services& services, std::string_view name, std::string_view uri) {
+bool open_by_uri(Services& services, std::string_view name, std::string_view uri) {
   const auto started = start_after_flush(services, std::string(launcher_uri_opener()), {std::string(uri)});
   if (!started) {
     services.out << "Erreur lors du lancement de l'application '" << name << "': " << started.error() << '\n';
-    return;
+    return false;
   }
   services.out << "L'application '" << name << "' a été lancée avec succès.\n";
   services.release_process(*started);
+  return true;
 }
 
 // A program found the desktop's way: what the messages show, and how it starts.
@@ -205,16 +208,17 @@ const DesktopEntry* find_kind(const DesktopPlaces& places, const DesktopKind& ki
 }
 
 // A special name on a desktop: the application of its kind, or its web page.
-void open_desktop_kind(Services& services, std::string_view name, const DesktopKind& kind) {
+bool open_desktop_kind(Services& services, std::string_view name, const DesktopKind& kind) {
   std::ostream& out = services.out;
   const auto fail = [&](std::string_view error) {
     out << "Erreur lors du lancement de l'application '" << name << "': " << error << '\n';
+    return false;
   };
   if (!kind.address.empty()) {
     services.out.flush();
     if (const auto opened = services.open_url(std::string(kind.address)); !opened) return fail(opened.error());
     out << "L'application '" << name << "' a été lancée avec succès.\n";
-    return;
+    return true;
   }
   const DesktopPlaces places = desktop_places(services);
   const DesktopEntry* entry = find_kind(places, kind);
@@ -223,11 +227,12 @@ void open_desktop_kind(Services& services, std::string_view name, const DesktopK
   if (!started) return fail(started.error());
   out << "L'application '" << name << "' a été lancée avec succès.\n";
   hand_over(services, *started);
+  return true;
 }
 
 // Desktop entries, then the programs on PATH, then the search roots; the first found is started,
 // and a failed start ends the search as in the fixed places' way.
-void desktop_search_and_start(Services& services, std::string_view name) {
+bool desktop_search_and_start(Services& services, std::string_view name) {
   std::ostream& out = services.out;
   const DesktopPlaces places = desktop_places(services);
   std::optional<FoundProgram> found;
@@ -247,7 +252,7 @@ void desktop_search_and_start(Services& services, std::string_view name) {
   }
   if (!found) {
     out << "Aucune application trouvée pour '" << name << "'\n";
-    return;
+    return false;
   }
   out << "Tentative de lancement de l'application à : " << quoted_path_form(found->shown) << '\n';
   const auto started = start_found(services, *found);
@@ -255,13 +260,14 @@ void desktop_search_and_start(Services& services, std::string_view name) {
     out << "Erreur lors du lancement de l'application '" << plain_path_form(found->shown) << "': " << started.error()
         << '\n';
     out << "Aucune application trouvée pour '" << name << "'\n";
-    return;
+    return false;
   }
   out << "L'application '" << plain_path_form(found->shown) << "' a été lancée avec succès.\n";
   hand_over(services, *started);
+  return true;
 }
 
-void search_and_start(Services& services, std::string_view name) {
+bool search_and_start(Services& services, std::string_view name) {
   std::ostream& out = services.out;
   bool launched = false;
   for (const auto& root : services.launcher_search_roots()) {
@@ -282,6 +288,7 @@ void search_and_start(Services& services, std::string_view name) {
     break;
   }
   if (!launched) out << "Aucune application trouvée pour '" << name << "'\n";
+  return launched;
 }
 
 }  // namespace
@@ -302,33 +309,31 @@ std::string quoted_path_form(std::string_view path) { return printable_text(path
 
 std::string plain_path_form(std::string_view path) { return printable_text(path, PrintableForm::plain); }
 
-void launch_application(Services& services, std::string_view line) {
-  launch_named_application(services, extract_application_name(line));
+bool launch_application(Services& services, std::string_view line) {
+  return launch_named_application(services, extract_application_name(line));
 }
 
-void launch_named_application(Services& services, std::string_view name) {
+bool launch_named_application(Services& services, std::string_view name) {
   const LaunchChoice choice = choose_launch_way(name);
   const bool desktop = services.launcher_style == LauncherStyle::desktop;
+  bool launched = false;
   switch (choice.way) {
-    case LaunchWay::discord: start_discord(services); break;
+    case LaunchWay::discord: launched = start_discord(services); break;
     case LaunchWay::uri:
       if (desktop) {
         const std::string lowered = to_lower(name);
         for (const DesktopKind& kind : DESKTOP_KINDS)
-          if (kind.name == lowered) open_desktop_kind(services, name, kind);
+          if (kind.name == lowered) launched = open_desktop_kind(services, name, kind);
       } else {
-        open_by_uri(services, name, choice.uri);
+        launched = open_by_uri(services, name, choice.uri);
       }
       break;
     case LaunchWay::search:
-      if (desktop) {
-        desktop_search_and_start(services, name);
-      } else {
-        search_and_start(services, name);
-      }
+      launched = desktop ? desktop_search_and_start(services, name) : search_and_start(services, name);
       break;
   }
   services.out.flush();
+  return launched;
 }
 
 bool is_launch_request(const Session& session) {
@@ -336,7 +341,7 @@ bool is_launch_request(const Session& session) {
 }
 
 asio::awaitable<std::expected<Turn, Failure>> launch_then_pause(Session& session) {
-  launch_application(session.services, session.lowered_line);
+  if (!launch_application(session.services, session.lowered_line)) session.line_failed = true;
   session.services.sleep(std::chrono::seconds(2));
   co_return Turn::next;
 }

@@ -34,10 +34,11 @@ std::string quoted_path_form(std::string_view path);
 std::string plain_path_form(std::string_view path);
 
 // Extracts the name from the (trimmed, lower-cased) line, starts the program and prints one
-// plain line per outcome. Started programs are left to run; nothing is waited for.
-void launch_application(Services& services, std::string_view line);
+// plain line per outcome. Started programs are left to run; nothing is waited for. False when
+// nothing could be started, or Discord reported a problem at once.
+bool launch_application(Services& services, std::string_view line);
 // The same for a name already taken from the line.
-void launch_named_application(Services& services, std::string_view name);
+bool launch_named_application(Services& services, std::string_view name);
 
 // The command loop's check for a launch request, and its branch: the launch, then a two-second
 // pause that blocks the thread so that the started program can take the console first.

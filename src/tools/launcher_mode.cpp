@@ -78,7 +78,7 @@ std::optional<std::uint64_t> parse_menu_choice(std::string_view answer) {
   return value;
 }
 
-void launcher_mode(Services& services) {
+bool launcher_mode(Services& services) {
   const std::array<Project, 4> projects = project_table();
   print_menu(services, projects);
 
@@ -87,19 +87,21 @@ void launcher_mode(Services& services) {
   // command loop, reading next, meets the end of input itself.
   if (!read || !read->has_value()) {
     say(services, palette::TROUBLE, "Lecture impossible.");
-    return;
+    return true;
   }
   const std::string answer = to_lower(trim_white_space(**read));
-  if (answer == "q" || answer == "quit" || answer == "quitter") return;
+  if (answer == "q" || answer == "quit" || answer == "quitter") return true;
 
   const auto choice = parse_menu_choice(answer);
   if (!choice || *choice < 1 || *choice > projects.size()) {
     say(services, palette::TROUBLE, "\nChoix invalide.");
-    return;
+    return false;
   }
   const Project& project = projects[*choice - 1];
   say(services, palette::UNDER_WAY, "\nOuverture de: " + project.name + " (" + project.url + ")");
-  if (!open_in_browser(services, project.url)) say(services, palette::TROUBLE, "\nImpossible d’ouvrir le navigateur.");
+  if (open_in_browser(services, project.url)) return true;
+  say(services, palette::TROUBLE, "\nImpossible d’ouvrir le navigateur.");
+  return false;
 }
 
 bool is_launcher_mode_request(const Session& session) {
@@ -107,7 +109,7 @@ bool is_launcher_mode_request(const Session& session) {
 }
 
 asio::awaitable<std::expected<Turn, Failure>> run_launcher_mode(Session& session) {
-  launcher_mode(session.services);
+  if (!launcher_mode(session.services)) session.line_failed = true;
   co_return Turn::next;
 }
 

@@ -27,7 +27,8 @@ std::array<Project, 4> project_table();
 std::optional<std::uint64_t> parse_menu_choice(std::string_view answer);
 
 // Shows the menu, reads one answer and opens the chosen page; always returns to the loop.
-void launcher_mode(Services& services);
+// False for an invalid choice or a browser that would not open; leaving or no answer is no failure.
+bool launcher_mode(Services& services);
 
 // The whole line is "launcher" or "mode l".
 bool is_launcher_mode_request(const Session& session);

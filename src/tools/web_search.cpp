@@ -45,10 +45,12 @@ asio::awaitable<std::expected<Turn, Failure>> web_search_offer(Session& session)
       show_reply(session, Style{.rgb = palette::UNDER_WAY}, reply_frame(session, " J'espère que vous trouverez ce que vous cherchez !"));
       speak(session, "J'espère que vous trouverez ce que vous cherchez !");
     } else {
+      session.line_failed = true;
       show_reply(session, Style{.rgb = palette::REFUSAL}, reply_frame(session, " Impossible d'ouvrir le navigateur."));
       speak(session, "Impossible d'ouvrir le navigateur");
     }
   } else if (answer != "n" && answer != "non") {
+    session.line_failed = true;
     show_reply(session, Style{.rgb = palette::TROUBLE}, reply_frame(session, " Merci de répondre par 'o' (oui) ou 'n' (non)."));
   }
   co_return Turn::next;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <system_error>
@@ -103,13 +104,22 @@ asio::awaitable<std::expected<void, std::string>> download_update(const Services
                                                                   std::filesystem::path destination,
                                                                   DownloadLimits limits) {
   Receiver receiver{.destination = std::move(destination)};
+  // Counted on the worker, drawn from the main task's thread.
+  auto progress = std::make_shared<TransferProgress>();
   HttpRequest request{.method = HttpMethod::get,
                       .url = std::move(url),
                       .connect_timeout = limits.connect,
                       .low_speed_bytes = limits.low_speed_bytes,
                       .low_speed_time = limits.low_speed_time,
-                      .body_sink = [&receiver](std::string_view piece) { return receive(receiver, piece); }};
+                      .body_sink =
+                          [&receiver, progress](std::string_view piece) {
+                            progress->received += piece.size();
+                            return receive(receiver, piece);
+                          },
+                      .on_body_size = [progress](std::uint64_t bytes) { progress->expected = bytes; }};
+  WaitIndicator waiting = indicate_wait(services, "Téléchargement…", progress);
   const HttpResult result = co_await services.http(std::move(request));
+  waiting.finish();
 
   // Returning drops the pending file, which removes it: only a commit keeps anything.
   if (!result) co_return std::unexpected(result.error().diagnostic);
@@ -137,6 +147,7 @@ asio::awaitable<void> run_update_command(Session& session) {
                reply_frame(session, " Terminé ! Fichier enregistré dans : " + display_path(destination)));
     speak(session, "Téléchargement terminé");
   } else {
+    session.line_failed = true;
     show_reply(session, Style{.rgb = palette::TROUBLE},
                reply_frame(session, " Erreur pendant la mise à jour : " + downloaded.error()));
     speak(session, "Erreur pendant la mise à jour");

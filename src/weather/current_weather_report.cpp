@@ -37,6 +37,7 @@ std::string key_refused_advice(const Session& session) {
 }
 
 void show_weather_failure(Session& session, const WeatherFailure& failure, std::string_view city) {
+  session.line_failed = true;
   switch (failure.kind) {
     case WeatherFailureKind::no_key:
       show_reply(session, BASIC_RED, framed(session, " " + std::string(NO_REAL_API_KEY_WARNING)));

@@ -53,6 +53,7 @@ asio::awaitable<std::optional<ForecastResponse>> fetch_forecast_for_report(Sessi
   WeatherQuery query{.server = session.weather_server, .city = city, .key = session.api_key, .limits = {}};
   auto answer = co_await fetch_forecast(session.services, std::move(query));
   if (answer) co_return std::move(*answer);
+  session.line_failed = true;
   constexpr std::string_view FAILED = "Erreur lors de la récupération des prévisions : ";
   const WeatherFailure& failure = answer.error();
   if (failure.kind == WeatherFailureKind::no_key) {

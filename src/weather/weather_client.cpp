@@ -113,7 +113,9 @@ asio::awaitable<HttpResult> fetch_weather_response(Services& services, std::stri
                       // A refusal's body is never shown: its status is all the reports need.
                       .body_need = BodyNeed::success_only,
                       .body_sink = {}};
+  WaitIndicator waiting = indicate_wait(services, "Connexion au service météo…");
   HttpResult result = co_await services.http(std::move(request));
+  waiting.finish();
   if (result && result->timed_out && result->body_failure && is_success_status(result->status))
     co_return std::unexpected(TransportFailure{.is_connection_failure = false, .diagnostic = *result->body_failure});
   co_return result;

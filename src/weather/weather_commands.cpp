@@ -17,6 +17,7 @@ bool is_forecast_command(const Session& session) { return is_forecast_request(se
 asio::awaitable<std::expected<Turn, Failure>> run_forecast_command(Session& session) {
   std::string city = extract_forecast_city(session.lowered_line);
   if (city.empty()) {
+    session.line_failed = true;
     session.services.out << paint(session.services.colour, palette::TROUBLE,
                                   "Ville introuvable dans la requête. Exemple: « météo sur 5 jours Pau »")
                          << '\n';

@@ -204,7 +204,10 @@ TEST(AtTerminalDownloading, CtrlCStopsADownloadAndLeavesNoFile) {
   server.start();
   TempDir home;
   testing::write_file(home / "assistantorvaneconf.tkt",
-                      testing::quiet_config() + "serveur_mise_a_jour = " + server.base() + "\n");
+                      testing::quiet_config() + "serveur_mise_a_jour = " + server.base() +
+                          "\n"
+                          // Only the download may leave files here.
+                          "garder_l_historique = non\n");
   PtySession terminal({{"HOME", home.path().string()}, {"TERM", "xterm"}}, home.path());
   ASSERT_TRUE(terminal.wait_for(PROMPT)) << terminal.screen();
   terminal.send("mise à jour\r");

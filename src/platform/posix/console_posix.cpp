@@ -34,6 +34,14 @@ ReadLineResult read_console_line() {
   return std::optional<std::string>{to_valid_utf8(line)};
 }
 
+std::vector<std::string> program_arguments(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(to_valid_utf8(argv[i]));
+  return arguments;
+}
+
+bool output_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
 bool console_wants_colour() {
   const char* no_colour = std::getenv("NO_COLOR");
   return no_colour == nullptr || *no_colour == '\0';

@@ -21,7 +21,16 @@ struct Transfer {
   bool sink_refused = false;
   bool saw_location = false;    // in the head being read
   bool ended_at_head = false;   // the caller had all it needed once the head was in
+  bool size_told = false;
 };
+
+void tell_body_size(Transfer& transfer, long status) {
+  if (transfer.size_told || !transfer.request->on_body_size || !is_success_status(status)) return;
+  transfer.size_told = true;
+  curl_off_t length = -1;
+  if (curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
+    transfer.request->on_body_size(static_cast<std::uint64_t>(length));
+}
 
 // libcurl answers a 3xx it was following with the status of that redirect even when the next
 // hop could not be reached: such a status is no answer to the request.
@@ -36,6 +45,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     long status = 0;
     curl_easy_getinfo(transfer->curl, CURLINFO_RESPONSE_CODE, &status);
     if (!is_success_status(status)) return bytes;
+    tell_body_size(*transfer, status);
     if (!transfer->request->body_sink(std::string_view(data, bytes))) {
       transfer->sink_refused = true;
       return CURL_WRITEFUNC_ERROR;

@@ -13,6 +13,7 @@
 #include <cwctype>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ namespace {
 constexpr wchar_t INVISIBLE = L'\1';
 constexpr wchar_t REPLACEMENT = 0xFFFD;
 constexpr auto DOUBLE_INTERRUPT = std::chrono::seconds(1);
+constexpr std::size_t REMEMBERED_LINES = 1000;
 
 std::wstring widen(std::string_view text) {
   std::wstring wide;
@@ -88,6 +90,7 @@ struct Editor {
   HistoryW* history = nullptr;
   std::wstring prompt{};
   std::vector<std::wstring> words{};
+  std::vector<std::wstring> remembered{};  // oldest first, what Ctrl+R searches
   std::deque<wchar_t> queued{};
   bool interrupted = false;
   std::optional<std::chrono::steady_clock::time_point> last_interrupt{};
@@ -101,6 +104,7 @@ struct Editor {
   }
 
   ReadLineResult read(std::string_view prompt_text);
+  void remember(std::string_view text);
 };
 
 Editor& editor_of(EditLine* line) {
@@ -210,6 +214,99 @@ unsigned char complete(EditLine* line, int) {
   return CC_REDISPLAY;
 }
 
+bool contains_ignoring_case(std::wstring_view text, std::wstring_view piece) {
+  if (piece.empty()) return true;
+  for (std::size_t start = 0; start + piece.size() <= text.size(); ++start)
+    if (starts_with_ignoring_case(text.substr(start), piece)) return true;
+  return false;
+}
+
+// Puts `text` in place of the whole edited line, the cursor at its end.
+void replace_line(EditLine* line, const std::wstring& text) {
+  const LineInfoW* info = el_wline(line);
+  el_cursor(line, static_cast<int>(info->lastchar - info->cursor));
+  info = el_wline(line);
+  el_wdeletestr(line, static_cast<int>(info->cursor - info->buffer));
+  if (!text.empty()) el_winsertstr(line, text.c_str());
+}
+
+// True when another byte arrives at once: an Esc that starts a key's sequence, not one typed alone.
+bool key_follows(const Editor& editor) {
+  if (!editor.queued.empty()) return true;
+  pollfd descriptor{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&descriptor, 1, 25) > 0;
+}
+
+constexpr wchar_t CTRL_G = 0x07;
+constexpr wchar_t CTRL_H = 0x08;
+constexpr wchar_t CTRL_R = 0x12;
+constexpr wchar_t ESCAPE = 0x1b;
+constexpr wchar_t DELETE = 0x7f;
+
+// Ctrl+R: the newest remembered line that holds what is typed since (any case), shown after a
+// prompt of its own. Ctrl+R again goes to an older one; Enter runs the line found; Ctrl+G or
+// Esc puts the line back as it was; any other key keeps the line found and does its own work.
+unsigned char search_history(EditLine* line, int) {
+  Editor& editor = editor_of(line);
+  const LineInfoW* info = el_wline(line);
+  const std::wstring original(info->buffer, static_cast<std::size_t>(info->lastchar - info->buffer));
+  const std::wstring saved_prompt = editor.prompt;
+  std::wstring query;
+  std::optional<std::size_t> found;
+  bool failing = false;
+
+  const auto search_before = [&](std::size_t end) -> std::optional<std::size_t> {
+    for (std::size_t i = end; i-- > 0;)
+      if (contains_ignoring_case(editor.remembered[i], query)) return i;
+    return std::nullopt;
+  };
+  const auto leave = [&](const std::wstring& text) {
+    editor.prompt = saved_prompt;
+    replace_line(line, text);
+  };
+
+  while (true) {
+    editor.prompt = std::wstring(failing ? L"(recherche ratée) '" : L"(recherche) '") + query + L"' : ";
+    replace_line(line, found ? editor.remembered[*found] : original);
+    el_wset(line, EL_REFRESH);
+
+    wchar_t key = 0;
+    if (el_wgetc(line, &key) != 1) {
+      leave(original);
+      return CC_EOF;
+    }
+    if (key == L'\r' || key == L'\n') {
+      leave(found ? editor.remembered[*found] : original);
+      return CC_NEWLINE;
+    }
+    if (key == CTRL_G || (key == ESCAPE && !key_follows(editor))) {
+      leave(original);
+      return CC_REDISPLAY;
+    }
+    if (key == CTRL_R) {
+      const auto older = search_before(found ? *found : editor.remembered.size());
+      failing = !older;
+      if (older) found = older;
+    } else if (key == DELETE || key == CTRL_H) {
+      if (!query.empty()) query.pop_back();
+      const auto newest = search_before(editor.remembered.size());
+      failing = !newest;
+      if (newest) found = newest;
+    } else if (key < 0x20) {
+      leave(found ? editor.remembered[*found] : original);
+      const wchar_t pushed[2] = {key, L'\0'};
+      el_wpush(line, pushed);
+      return CC_REDISPLAY;
+    } else {
+      query += key;
+      // The line found so far still counts while it holds the longer text.
+      const auto match = search_before(found ? *found + 1 : editor.remembered.size());
+      failing = !match;
+      if (match) found = match;
+    }
+  }
+}
+
 ReadLineResult Editor::read(std::string_view prompt_text) {
   const std::size_t last_break = prompt_text.rfind('\n');
   const std::string_view before = last_break == std::string_view::npos ? std::string_view{} : prompt_text.substr(0, last_break + 1);
@@ -237,17 +334,22 @@ ReadLineResult Editor::read(std::string_view prompt_text) {
     }
     std::wstring_view text(read, static_cast<std::size_t>(count));
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.remove_suffix(1);
-    if (text.find_first_not_of(L" \t") != std::wstring_view::npos) {
-      HistEventW event;
-      history_w(history, &event, H_ENTER, std::wstring(text).c_str());
-    }
     return std::optional<std::string>{narrow(text)};
   }
 }
 
+void Editor::remember(std::string_view text) {
+  std::wstring wide = widen(text);
+  HistEventW event;
+  history_w(history, &event, H_ENTER, wide.c_str());
+  if (!remembered.empty() && remembered.back() == wide) return;
+  remembered.push_back(std::move(wide));
+  if (remembered.size() > REMEMBERED_LINES) remembered.erase(remembered.begin());
+}
+
 }  // namespace
 
-std::optional<PromptedReader> open_line_editor(std::ostream& out, std::span<const std::string_view> completion_words) {
+std::optional<LineEditor> open_line_editor(std::ostream& out, std::span<const std::string_view> completion_words) {
   if (::isatty(STDIN_FILENO) != 1 || ::isatty(STDOUT_FILENO) != 1) return std::nullopt;
   use_utf8_characters();
 
@@ -259,7 +361,7 @@ std::optional<PromptedReader> open_line_editor(std::ostream& out, std::span<cons
   if (editor->history == nullptr || editor->line == nullptr) return std::nullopt;
 
   HistEventW event;
-  history_w(editor->history, &event, H_SETSIZE, 500);
+  history_w(editor->history, &event, H_SETSIZE, static_cast<int>(REMEMBERED_LINES));
   history_w(editor->history, &event, H_SETUNIQUE, 1);
 
   EditLine* line = editor->line;
@@ -271,10 +373,11 @@ std::optional<PromptedReader> open_line_editor(std::ostream& out, std::span<cons
   el_wset(line, EL_PROMPT_ESC, prompt_of, INVISIBLE);
   el_wset(line, EL_GETCFN, get_character);
   el_wset(line, EL_ADDFN, L"orvane-complete", L"Complète une commande", complete);
+  el_wset(line, EL_ADDFN, L"orvane-search", L"Cherche dans l’historique", search_history);
 
   // The keys people expect from a shell, whatever the terminal database says.
   constexpr const wchar_t* BINDINGS[][2] = {
-      {L"^I", L"orvane-complete"},        {L"^W", L"ed-delete-prev-word"},   {L"^U", L"vi-kill-line-prev"},
+      {L"^I", L"orvane-complete"},        {L"^R", L"orvane-search"},        {L"^W", L"ed-delete-prev-word"},   {L"^U", L"vi-kill-line-prev"},
       {L"^A", L"ed-move-to-beg"},         {L"^E", L"ed-move-to-end"},        {L"\\e[H", L"ed-move-to-beg"},
       {L"\\e[F", L"ed-move-to-end"},      {L"\\eOH", L"ed-move-to-beg"},     {L"\\eOF", L"ed-move-to-end"},
       {L"\\e[1~", L"ed-move-to-beg"},     {L"\\e[4~", L"ed-move-to-end"},    {L"\\e[7~", L"ed-move-to-beg"},
@@ -285,7 +388,8 @@ std::optional<PromptedReader> open_line_editor(std::ostream& out, std::span<cons
   };
   for (const auto& binding : BINDINGS) el_wset(line, EL_BIND, binding[0], binding[1], nullptr);
 
-  return PromptedReader{[editor](std::string_view prompt) { return editor->read(prompt); }};
+  return LineEditor{.read_line = [editor](std::string_view prompt) { return editor->read(prompt); },
+                    .remember = [editor](std::string_view text) { editor->remember(text); }};
 }
 
 }  // namespace orvane

@@ -3,6 +3,7 @@
 // WriteConsoleW in UTF-16, with colour sequences turned on. Input lines come from
 // ReadConsoleW on a console and from ReadFile elsewhere.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <iostream>
 #include <streambuf>
@@ -145,6 +146,18 @@ ReadLineResult read_console_line() {
   buffer.bytes.erase(0, end + 1);
   return std::optional<std::string>{std::move(result)};
 }
+
+std::vector<std::string> program_arguments(int, char**) {
+  std::vector<std::string> arguments;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return arguments;
+  for (int i = 1; i < count; ++i) arguments.push_back(to_utf8(wide[i]));
+  LocalFree(wide);
+  return arguments;
+}
+
+bool output_is_terminal() { return is_console(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
 bool console_wants_colour() {
   const auto no_colour = environment_variable("NO_COLOR");

@@ -215,6 +215,8 @@ HttpResult perform_in(HINTERNET session, const HttpRequest& request, Attempt* at
   // A decompressed body is longer than the length the server announced.
   const auto announced =
       has_header(handle, WINHTTP_QUERY_CONTENT_ENCODING) ? std::nullopt : header_number(handle, WINHTTP_QUERY_CONTENT_LENGTH);
+  if (announced && request.on_body_size && is_success_status(static_cast<long>(status)))
+    request.on_body_size(static_cast<std::uint64_t>(*announced));
   unsigned long long received = 0;
   auto window_start = Clock::now();
   unsigned long long window_bytes = 0;

@@ -4,7 +4,7 @@
 
 namespace orvane {
 
-std::optional<PromptedReader> open_line_editor(std::ostream&, std::span<const std::string_view>) {
+std::optional<LineEditor> open_line_editor(std::ostream&, std::span<const std::string_view>) {
   return std::nullopt;
 }
 

@@ -1,0 +1,26 @@
+// One-shot mode: no prompt, no history, the lines of the command line and their outcome.
+#include "app/one_shot.hpp"
+
+#include <ostream>
+
+#include "app/command_loop.hpp"
+
+namespace orvane {
+
+asio::awaitable<std::expected<bool, Failure>> run_lines(Session& session, std::span<const std::string> lines) {
+  bool all_succeeded = true;
+  for (const std::string& line : lines) {
+    // A copy: the loop's line may be rewritten while the feature runs.
+    std::string typed = line;
+    const auto result = co_await run_line(session, std::move(typed));
+    if (!result) co_return std::unexpected(result.error());
+    if (session.line_failed) all_succeeded = false;
+    if (*result == Turn::quit) break;
+    // A question left unanswered ends its prompt's line, as the session does at the end of input.
+    if (*result == Turn::end_of_input) session.services.out << '\n';
+  }
+  session.services.out.flush();
+  co_return all_succeeded;
+}
+
+}  // namespace orvane

@@ -1,0 +1,45 @@
+// The lines typed at the command prompt, kept for the line editor and, across runs, in a file of
+// the user's own.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane {
+
+struct Services;
+struct Session;
+
+inline constexpr std::size_t HISTORY_LIMIT = 1000;
+
+struct CommandHistory {
+  std::optional<std::filesystem::path> file{};  // nothing: the lines last as long as the run
+  std::deque<std::string> lines{};              // oldest first, at most HISTORY_LIMIT
+};
+
+// $XDG_STATE_HOME/orvane/historique when that variable holds an absolute path, else
+// ~/.local/state/orvane/historique; nothing without a home folder.
+std::optional<std::filesystem::path> history_file_path(const Services& services);
+
+// The last HISTORY_LIMIT non-empty lines of the file; nothing when it cannot be read.
+std::vector<std::string> read_history_file(const std::filesystem::path& file);
+// Replaces the file in one step by one only its owner may read and write, holding `lines`.
+std::expected<void, std::string> write_history_file(const std::filesystem::path& file,
+                                                    const std::deque<std::string>& lines);
+
+// A line worth keeping: not blank, and without the weather key in any case.
+bool may_remember(std::string_view line, std::string_view api_key);
+
+// Hands the line editor the kept lines (when `across_runs`); nothing at all when lines are not
+// read by the line editor.
+void open_history(Session& session, bool across_runs);
+// Keeps the line typed at the command prompt, in the editor and in the file, written at once.
+void remember_command_line(Session& session, std::string_view typed);
+
+}  // namespace orvane

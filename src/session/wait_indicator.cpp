@@ -1,0 +1,68 @@
+// The texts of the wait indicators.
+#include "session/wait_indicator.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+
+#include "session/services.hpp"
+
+namespace orvane {
+namespace {
+
+constexpr std::array<std::string_view, 10> SPINNER_FRAMES{"⠋", "⠙", "⠹", "⠸", "⠼", "⠴", "⠦", "⠧", "⠇", "⠏"};
+constexpr std::size_t BAR_WIDTH = 20;
+constexpr double MEBIBYTE = 1024.0 * 1024.0;
+
+std::string_view spinner_frame(std::chrono::milliseconds elapsed) {
+  return SPINNER_FRAMES[static_cast<std::size_t>(elapsed.count() / 100) % SPINNER_FRAMES.size()];
+}
+
+// One decimal with a decimal comma, as French readers write it.
+std::string mebibytes(double bytes) {
+  std::string text = fmt::format("{:.1f}", bytes / MEBIBYTE);
+  std::replace(text.begin(), text.end(), '.', ',');
+  return text;
+}
+
+std::string duration_text(std::uint64_t seconds) {
+  if (seconds < 60) return fmt::format("{} s", seconds);
+  if (seconds < 3600) return fmt::format("{} min {:02} s", seconds / 60, seconds % 60);
+  return fmt::format("{} h {:02} min", seconds / 3600, seconds % 3600 / 60);
+}
+
+}  // namespace
+
+std::string spinner_line(std::string_view label, std::chrono::milliseconds elapsed) {
+  return fmt::format("{} {} {} s", spinner_frame(elapsed), label, elapsed.count() / 1000);
+}
+
+std::string progress_line(std::uint64_t received, std::uint64_t expected, std::chrono::milliseconds elapsed) {
+  const double seconds = static_cast<double>(elapsed.count()) / 1000.0;
+  const double rate = seconds > 0 ? static_cast<double>(received) / seconds : 0.0;
+  const std::string rate_text = mebibytes(rate) + " Mio/s";
+  // A size the server got wrong (or a compressed one) is no size at all.
+  if (expected == 0 || received > expected)
+    return fmt::format("{} {} Mio reçus  {}", spinner_frame(elapsed), mebibytes(static_cast<double>(received)),
+                       rate_text);
+
+  const std::size_t filled = static_cast<std::size_t>(received * BAR_WIDTH / expected);
+  std::string bar;
+  for (std::size_t i = 0; i < BAR_WIDTH; ++i) bar += i < filled ? "█" : "░";
+  std::string line = fmt::format("{} {:3} %  {} / {} Mio  {}", bar, received * 100 / expected,
+                                 mebibytes(static_cast<double>(received)), mebibytes(static_cast<double>(expected)),
+                                 rate_text);
+  if (rate > 0) {
+    const auto left = static_cast<std::uint64_t>(static_cast<double>(expected - received) / rate + 0.5);
+    line += "  reste " + duration_text(left);
+  }
+  return line;
+}
+
+WaitIndicator indicate_wait(const Services& services, std::string label, std::shared_ptr<const TransferProgress> progress) {
+  if (!services.show_wait) return WaitIndicator{};
+  return services.show_wait(std::move(label), std::move(progress));
+}
+
+}  // namespace orvane
