@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "base/try.hpp"
 #include "net/http_texts.hpp"
 #include "platform/files.hpp"
 #include "platform/http.hpp"
@@ -103,7 +104,9 @@ std::filesystem::path update_download_path(const Services& services) {
 asio::awaitable<std::expected<void, std::string>> download_update(const Services& services, std::string url,
                                                                   std::filesystem::path destination,
                                                                   DownloadLimits limits) {
-  Receiver receiver{.destination = std::move(destination)};
+  // The receiver is fed on the worker thread: it is shared with the sink, never lent from this
+  // frame, so that nothing the worker touches can go away under it.
+  const auto receiver = std::make_shared<Receiver>(Receiver{.destination = std::move(destination)});
   // Counted on the worker, drawn from the main task's thread.
   auto progress = std::make_shared<TransferProgress>();
   HttpRequest request{.method = HttpMethod::get,
@@ -112,9 +115,9 @@ asio::awaitable<std::expected<void, std::string>> download_update(const Services
                       .low_speed_bytes = limits.low_speed_bytes,
                       .low_speed_time = limits.low_speed_time,
                       .body_sink =
-                          [&receiver, progress](std::string_view piece) {
+                          [receiver, progress](std::string_view piece) {
                             progress->received += piece.size();
-                            return receive(receiver, piece);
+                            return receive(*receiver, piece);
                           },
                       .on_body_size = [progress](std::uint64_t bytes) { progress->expected = bytes; }};
   WaitIndicator waiting = indicate_wait(services, "Téléchargement…", progress);
@@ -125,10 +128,10 @@ asio::awaitable<std::expected<void, std::string>> download_update(const Services
   if (!result) co_return std::unexpected(result.error().diagnostic);
   if (!is_success_status(result->status))
     co_return std::unexpected("Téléchargement impossible (HTTP " + status_text(result->status) + ").");
-  if (receiver.error) co_return std::unexpected(*receiver.error);
+  if (receiver->error) co_return std::unexpected(*receiver->error);
   if (result->body_failure) co_return std::unexpected(*result->body_failure);
-  if (!receiver.file) co_return std::unexpected(std::string(NOT_AN_ARCHIVE));  // shorter than the signature
-  if (auto committed = commit_pending_file(*receiver.file); !committed) co_return std::unexpected(committed.error());
+  if (!receiver->file) co_return std::unexpected(std::string(NOT_AN_ARCHIVE));  // shorter than the signature
+  CO_TRY(commit_pending_file(*receiver->file));
   co_return std::expected<void, std::string>{};
 }
 

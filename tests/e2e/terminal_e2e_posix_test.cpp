@@ -250,7 +250,9 @@ class SlowDownload {
         return true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
-      const std::string piece(PIECE, 'Z');
+      // An archive's body starts with the ZIP signature; the rest is filler.
+      std::string piece(PIECE, 'Z');
+      if (offset == 0) piece.replace(0, 4, "PK\x03\x04");
       return sink.write(piece.data(), piece.size());
     };
     server.routes().Get(R"(/.*\.zip)", [announced, provide](const httplib::Request&, httplib::Response& response) {
