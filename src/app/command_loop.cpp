@@ -30,6 +30,7 @@ namespace {
 
 bool is_quit(const Session& session) { return session.lowered_line == "quitter" || session.lowered_line == "exit"; }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<TurnResult> quit(Session& session) {
   const std::string_view farewell = choose(session.services, session.farewells);
   session.services.out << paint(session.services.colour, palette::CONVERSATION,
@@ -51,6 +52,7 @@ asio::awaitable<TurnResult> quit(Session& session) {
 // The only check made on the line as typed, so the trigger is case-sensitive.
 bool is_joke(const Session& session) { return is_joke_request(session.line); }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<TurnResult> joke(Session& session) {
   const std::string_view answer = choose(session.services, session.joke_answers);
   show_reply(session, Style{.rgb = palette::ANSWER}, reply_frame(session, " " + std::string(answer)));
@@ -109,6 +111,7 @@ std::string command_prompt(const Session& session) {
   return "\n " + paint(session.services.colour, Style{.basic = BasicColour::blue, .bold = true}, session.user_name + ": ");
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<std::expected<Turn, Failure>> run_line(Session& session, std::string typed) {
   session.line = trim_white_space(typed);
   session.lowered_line = to_lower(session.line);
@@ -120,6 +123,7 @@ asio::awaitable<std::expected<Turn, Failure>> run_line(Session& session, std::st
   co_return Turn::next;
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<std::expected<Turn, Failure>> run_command_loop(Session& session) {
   while (true) {
     const ReadLineResult read = session.services.read_line(command_prompt(session));

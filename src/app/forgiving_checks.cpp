@@ -43,6 +43,7 @@ std::string city_or_default(Session& session) {
 
 bool is_blank_line(const Session& session) { return session.line.empty(); }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<TurnResult> prompt_again(Session&) { co_return Turn::next; }
 
 bool holds_forgiving_about(const Session& session) {
@@ -71,6 +72,7 @@ bool holds_forgiving_update(const Session& session) {
 
 bool holds_forgiving_forecast(const Session& session) { return is_forgiving_forecast_request(session.lowered_line); }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<TurnResult> run_forgiving_forecast(Session& session) {
   std::string city = city_or_default(session);
   if (city.empty()) {
@@ -94,6 +96,7 @@ bool holds_forgiving_current_weather(const Session& session) {
   return is_forgiving_current_weather_request(session.lowered_line);
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<TurnResult> run_forgiving_current_weather(Session& session) {
   std::string city = city_or_default(session);
   co_await show_current_weather(session, std::move(city));
@@ -104,6 +107,7 @@ bool holds_forgiving_launch(const Session& session) {
   return is_launch_request(session) || forgiving_application_name(session.lowered_line).has_value();
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<TurnResult> run_forgiving_launch(Session& session) {
   // "relance steam" has no launch verb of its own: it keeps the fixed reading.
   const auto name = forgiving_application_name(session.lowered_line);

@@ -4,20 +4,21 @@
 #include <ostream>
 
 #include "app/command_loop.hpp"
+#include "base/try.hpp"
 
 namespace orvane {
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<std::expected<bool, Failure>> run_lines(Session& session, std::span<const std::string> lines) {
   bool all_succeeded = true;
   for (const std::string& line : lines) {
     // A copy: the loop's line may be rewritten while the feature runs.
     std::string typed = line;
-    const auto result = co_await run_line(session, std::move(typed));
-    if (!result) co_return std::unexpected(result.error());
+    CO_TRY_LET(result, co_await run_line(session, std::move(typed)));
     if (session.line_failed) all_succeeded = false;
-    if (*result == Turn::quit) break;
+    if (result == Turn::quit) break;
     // A question left unanswered ends its prompt's line, as the session does at the end of input.
-    if (*result == Turn::end_of_input) session.services.out << '\n';
+    if (result == Turn::end_of_input) session.services.out << '\n';
   }
   session.services.out.flush();
   co_return all_succeeded;

@@ -14,6 +14,7 @@ namespace orvane {
 // Runs each line through the command loop's checks, in order; a quit word stops there. A
 // question that meets the end of input counts as declined and the next line runs. True when
 // every line's feature did what it was asked.
+[[nodiscard]]
 asio::awaitable<std::expected<bool, Failure>> run_lines(Session& session, std::span<const std::string> lines);
 
 }  // namespace orvane

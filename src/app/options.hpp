@@ -23,7 +23,7 @@ struct OptionError {
 
 // `arguments` leaves out the program's name. Help wins over the version, which wins over
 // one-shot lines; "--" ends the options, and no argument that is not an option is accepted.
-std::expected<Options, OptionError> parse_options(std::span<const std::string_view> arguments);
+[[nodiscard]] std::expected<Options, OptionError> parse_options(std::span<const std::string_view> arguments);
 
 // The usage text, ending with a line break; it names the configuration file's place.
 std::string usage_text(std::string_view config_path);

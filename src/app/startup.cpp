@@ -6,6 +6,7 @@
 
 #include "app/command_loop.hpp"
 #include "app/one_shot.hpp"
+#include "base/try.hpp"
 #include "build_settings.hpp"
 #include "config/config.hpp"
 #include "session/palette.hpp"
@@ -61,6 +62,7 @@ void loading_animation(Services& services) {
   services.out << '\r' << std::string(LOADING_TEXT.size() + 3, ' ') << '\r' << std::flush;
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services, OneShot* one_shot_run) {
   const bool one_shot = one_shot_run != nullptr;
   Session session{.services = services};
@@ -103,9 +105,8 @@ asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services, 
     session.forgiving_mode = enabled(*second, "comprehension_souple", false);
     session.farewells = FAREWELLS;
     session.joke_answers = JOKE_ANSWERS;
-    const auto ran = co_await run_lines(session, one_shot_run->lines);
-    if (!ran) co_return std::unexpected(ran.error());
-    one_shot_run->all_succeeded = *ran;
+    CO_TRY_LET(ran, co_await run_lines(session, one_shot_run->lines));
+    one_shot_run->all_succeeded = ran;
     co_return std::expected<void, Failure>{};
   }
   if (!session.voice_help) out << paint(services.colour, palette::REFUSAL, " Aide vocale désactivée.") << "\n\n";
@@ -144,9 +145,8 @@ asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services, 
   session.farewells = FAREWELLS;
   session.joke_answers = JOKE_ANSWERS;
   open_history(session, enabled(*second, "garder_l_historique", true));
-  const auto ended = co_await run_command_loop(session);
-  if (!ended) co_return std::unexpected(ended.error());
-  if (*ended == Turn::end_of_input) out << '\n';
+  CO_TRY_LET(ended, co_await run_command_loop(session));
+  if (ended == Turn::end_of_input) out << '\n';
   out.flush();
   co_return std::expected<void, Failure>{};
 }

@@ -23,6 +23,7 @@ struct OneShot {
 
 // The session; or, given a one-shot run, the same configuration and messages about it without
 // the show around the session (logo, animation, version check, greetings), then its lines.
+[[nodiscard]]
 asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services, OneShot* one_shot = nullptr);
 
 }  // namespace orvane

@@ -39,12 +39,12 @@ asio::awaitable<orvane::HttpResult> exchange_on_worker(std::shared_ptr<orvane::K
 
 // The exchange gives up on Ctrl+C on its worker; only once it has let go of everything the
 // caller lent it (a download's file) does the caller's frame unwind.
-asio::awaitable<orvane::HttpResult> interruptible_exchange(asio::thread_pool& pool,
+asio::awaitable<orvane::HttpResult> interruptible_exchange(asio::thread_pool::executor_type workers,
                                                            std::shared_ptr<orvane::KeptHttpClients> clients,
                                                            orvane::HttpRequest request) {
   request.cancelled = orvane::interruption_requested;
   orvane::HttpResult result = co_await asio::co_spawn(
-      pool, exchange_on_worker(std::move(clients), std::move(request)), asio::use_awaitable);
+      workers, exchange_on_worker(std::move(clients), std::move(request)), asio::use_awaitable);
   orvane::stop_if_interrupted();
   co_return result;
 }
@@ -181,7 +181,7 @@ Services system_services(asio::io_context& context, asio::thread_pool& pool, std
   // go out on the connection the first one opened.
   services.http = [&pool, scale, clients = make_kept_http_clients()](HttpRequest request) {
     std::cout.flush();
-    return interruptible_exchange(pool, clients, with_scaled_limits(std::move(request), scale));
+    return interruptible_exchange(pool.get_executor(), clients, with_scaled_limits(std::move(request), scale));
   };
   services.create_voice = create_system_voice;
   services.open_url = open_url_in_system_browser;

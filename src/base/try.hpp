@@ -4,6 +4,7 @@
 //
 //   TRY(write_all(file, text));                      // the value, if any, is not needed
 //   TRY_LET(members, record_members(value, path));   // declares `members` from the value
+//   TRY_ASSIGN(main.temp, read_float(value, path));  // assigns the value to what exists
 //
 // TRY leaves a named std::expected as it was (its failure is copied, not moved); TRY_LET takes
 // its expression by value. TRY_LET declares a name in the enclosing block, so it cannot be the
@@ -27,6 +28,13 @@
   auto ORVANE_TRY_JOIN(name, _try_) = (expression);                                               \
   if (!ORVANE_TRY_JOIN(name, _try_)) return std::unexpected(std::move(ORVANE_TRY_JOIN(name, _try_)).error()); \
   auto name = std::move(*ORVANE_TRY_JOIN(name, _try_))
+
+#define TRY_ASSIGN(target, expression)                                          \
+  do {                                                                          \
+    auto try_result_ = (expression);                                            \
+    if (!try_result_) return std::unexpected(std::move(try_result_).error());   \
+    (target) = std::move(*try_result_);                                         \
+  } while (false)
 
 #define CO_TRY(expression)                                                       \
   do {                                                                           \

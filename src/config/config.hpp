@@ -22,13 +22,13 @@ struct ConfigError {
   std::string to_text() const;  // "message: description"
 };
 
-std::expected<std::filesystem::path, ConfigError> locate_config(
+[[nodiscard]] std::expected<std::filesystem::path, ConfigError> locate_config(
     const std::optional<std::filesystem::path>& home_folder);
 // Writes the default file when nothing exists at the path; tells whether it did.
-std::expected<bool, ConfigError> ensure_config_file(const std::filesystem::path& config_path);
-std::expected<ConfigMap, ConfigError> read_config(const std::filesystem::path& config_path);
+[[nodiscard]] std::expected<bool, ConfigError> ensure_config_file(const std::filesystem::path& config_path);
+[[nodiscard]] std::expected<ConfigMap, ConfigError> read_config(const std::filesystem::path& config_path);
 // Parses the file's contents by the same rules as `read_config`.
-std::expected<ConfigMap, ConfigError> parse_config(std::string_view contents);
+[[nodiscard]] std::expected<ConfigMap, ConfigError> parse_config(std::string_view contents);
 
 std::optional<std::string> config_value(const ConfigMap& map, std::string_view key);
 

@@ -11,7 +11,7 @@ namespace orvane {
 // host lower-cased, default port dropped, an empty path made "/", and spaces, controls, a few
 // reserved characters and every non-ASCII byte percent-encoded with upper-case hex.
 // Fails with a short reason for anything that is not such an address.
-std::expected<std::string, std::string> normalize_url(std::string_view address);
+[[nodiscard]] std::expected<std::string, std::string> normalize_url(std::string_view address);
 
 // Every byte outside the unreserved set written as %XX, for use as one query value.
 std::string percent_encode(std::string_view text);

@@ -17,8 +17,8 @@ inline std::string early_failure_text(std::string_view program, int code) {
   return std::string(program) + " a échoué (code " + std::to_string(code) + ")";
 }
 
-std::expected<void, std::string> open_url_in_system_browser(const std::string& url);
+[[nodiscard]] std::expected<void, std::string> open_url_in_system_browser(const std::string& url);
 // Opens a local file with the program the desktop associates with it.
-std::expected<void, std::string> open_file_with_system(const std::string& path);
+[[nodiscard]] std::expected<void, std::string> open_file_with_system(const std::string& path);
 
 }  // namespace orvane

@@ -46,9 +46,10 @@ struct ExecFields {
 // spaces, double-quoted arguments with \" \` \$ \\ escapes, %f %F %u %U dropped (no files are
 // given), the deprecated %d %D %n %N %v %m dropped, %i %c %k expanded, %% a percent sign. An
 // unknown field code, an open quote or an empty line is an error, with its French text.
+[[nodiscard]]
 std::expected<std::vector<std::string>, std::string> split_exec_line(std::string_view exec, const ExecFields& fields);
 // The entry's command: its Exec line with its own icon, name and file.
-std::expected<std::vector<std::string>, std::string> entry_command(const DesktopEntry& entry);
+[[nodiscard]] std::expected<std::vector<std::string>, std::string> entry_command(const DesktopEntry& entry);
 
 // Where desktop entries lie, most important first: $XDG_DATA_HOME (else ~/.local/share) then
 // each folder of $XDG_DATA_DIRS (else /usr/local/share and /usr/share), each with

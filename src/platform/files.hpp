@@ -46,11 +46,11 @@ void remove_unless_held(const std::filesystem::path& file);
 enum class FileAccess { usual, owner_only };
 
 // The error texts are the system's descriptions.
-std::expected<PendingFile, std::string> create_pending_file(const std::filesystem::path& destination,
+[[nodiscard]] std::expected<PendingFile, std::string> create_pending_file(const std::filesystem::path& destination,
                                                             FileAccess access = FileAccess::usual);
-std::expected<void, std::string> append_to_file(PendingFile& file, std::string_view bytes);
+[[nodiscard]] std::expected<void, std::string> append_to_file(PendingFile& file, std::string_view bytes);
 // Pushes the bytes to the disk, closes the file and renames it over the destination in one step.
-std::expected<void, std::string> commit_pending_file(PendingFile& file);
+[[nodiscard]] std::expected<void, std::string> commit_pending_file(PendingFile& file);
 
 // A write past the process's file-size limit (ulimit -f) fails like a write to a full disk,
 // which every writer reports, instead of ending the program. Called once at start.

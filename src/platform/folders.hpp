@@ -27,6 +27,6 @@ inline std::string path_to_utf8(const std::filesystem::path& path) {
 
 // Creates (or empties) a file that only its owner may read and write, for files that hold
 // secrets; the error is the system's description.
-std::expected<void, std::string> create_owner_only_file(const std::filesystem::path& file);
+[[nodiscard]] std::expected<void, std::string> create_owner_only_file(const std::filesystem::path& file);
 
 }  // namespace orvane

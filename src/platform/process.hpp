@@ -25,11 +25,11 @@ struct StartedProcess {
 };
 
 // The error text is the system's description followed by " (os error N)".
-std::expected<StartedProcess, std::string> start_process(const std::string& program,
+[[nodiscard]] std::expected<StartedProcess, std::string> start_process(const std::string& program,
                                                          const std::vector<std::string>& arguments,
                                                          ProcessOptions options = {});
 // The exit code when the process has ended, nothing while it runs; does not wait.
-std::expected<std::optional<int>, std::string> poll_process(const StartedProcess& process);
+[[nodiscard]] std::expected<std::optional<int>, std::string> poll_process(const StartedProcess& process);
 // Stops tracking the process; it runs on and is cleaned up when it ends.
 void release_process(const StartedProcess& process);
 
@@ -40,6 +40,6 @@ bool can_hand_over_terminal();
 // Gives the terminal to a process started with `foreground`, waits for it to end, then takes
 // the terminal back with the assistant's own settings. The exit code (128 + signal when a
 // signal ended it).
-std::expected<int, std::string> run_in_foreground(const StartedProcess& process);
+[[nodiscard]] std::expected<int, std::string> run_in_foreground(const StartedProcess& process);
 
 }  // namespace orvane

@@ -18,9 +18,9 @@ struct Voice {
 };
 
 // The system's French voice. Creating it opens no audio device; the first text spoken does.
-std::expected<Voice, std::string> create_system_voice();
+[[nodiscard]] std::expected<Voice, std::string> create_system_voice();
 
 // Synthesises a text at a rate into 16-bit samples without playing them.
-std::expected<std::vector<std::int16_t>, std::string> synthesize(std::string_view text, double rate);
+[[nodiscard]] std::expected<std::vector<std::int16_t>, std::string> synthesize(std::string_view text, double rate);
 
 }  // namespace orvane

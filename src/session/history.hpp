@@ -30,7 +30,7 @@ std::optional<std::filesystem::path> history_file_path(const Services& services)
 // The last HISTORY_LIMIT non-empty lines of the file; nothing when it cannot be read.
 std::vector<std::string> read_history_file(const std::filesystem::path& file);
 // Replaces the file in one step by one only its owner may read and write, holding `lines`.
-std::expected<void, std::string> write_history_file(const std::filesystem::path& file,
+[[nodiscard]] std::expected<void, std::string> write_history_file(const std::filesystem::path& file,
                                                     const std::deque<std::string>& lines);
 
 // A line worth keeping: not blank, and without the weather key in any case.

@@ -54,6 +54,7 @@ std::string about_answer(const Session& session) {
 
 bool is_about_request(const Session& session) { return is_question_about(session.lowered_line, "Orvane"); }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<std::expected<Turn, Failure>> answer_about(Session& session) {
   show_reply(session, Style{.rgb = palette::QUIET_TEXT}, about_answer(session));
   co_return Turn::next;

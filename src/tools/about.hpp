@@ -26,6 +26,6 @@ std::string about_answer(const Session& session);
 
 // A question about Orvane.
 bool is_about_request(const Session& session);
-asio::awaitable<std::expected<Turn, Failure>> answer_about(Session& session);
+[[nodiscard]] asio::awaitable<std::expected<Turn, Failure>> answer_about(Session& session);
 
 }  // namespace orvane

@@ -145,6 +145,7 @@ bool is_calculation_request(const Session& session) {
   return session.lowered_line.find_first_of("+-*/") != std::string::npos;
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<std::expected<Turn, Failure>> show_calculation(Session& session) {
   const std::string expression = normalize_expression(session.lowered_line);
   const CalcResult result = calculate(expression);

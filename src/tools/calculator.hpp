@@ -37,6 +37,6 @@ std::string format_number(double value);
 // Any of "+", "-", "*", "/" in the lower-cased line.
 bool is_calculation_request(const Session& session);
 // Calculates the lower-cased line and shows the result or the error in the reply frame.
-asio::awaitable<std::expected<Turn, Failure>> show_calculation(Session& session);
+[[nodiscard]] asio::awaitable<std::expected<Turn, Failure>> show_calculation(Session& session);
 
 }  // namespace orvane

@@ -19,6 +19,6 @@ void show_time(Services& services, std::string_view assistant_name);
 
 // "heure" anywhere in the lower-cased line.
 bool is_time_request(const Session& session);
-asio::awaitable<std::expected<Turn, Failure>> tell_time(Session& session);
+[[nodiscard]] asio::awaitable<std::expected<Turn, Failure>> tell_time(Session& session);
 
 }  // namespace orvane

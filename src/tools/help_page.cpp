@@ -136,6 +136,7 @@ bool write_help_page(Services& services) {
 
 bool is_help_request(const Session& session) { return session.lowered_line == "aide" || session.lowered_line == "?"; }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<std::expected<Turn, Failure>> show_help(Session& session) {
   show_reply(session, Style{.rgb = palette::ANSWER}, reply_frame(session, " Génération de la page d'aide..."));
   speak(session, "Génération de la page d'aide");

@@ -20,6 +20,6 @@ bool write_help_page(Services& services);
 // The whole line is "aide" or "?".
 bool is_help_request(const Session& session);
 // Announces the page, says so aloud, waits three seconds, then writes and opens it.
-asio::awaitable<std::expected<Turn, Failure>> show_help(Session& session);
+[[nodiscard]] asio::awaitable<std::expected<Turn, Failure>> show_help(Session& session);
 
 }  // namespace orvane

@@ -340,6 +340,7 @@ bool is_launch_request(const Session& session) {
   return contains(session.lowered_line, "lance ") || contains(session.lowered_line, "lance moi ");
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<std::expected<Turn, Failure>> launch_then_pause(Session& session) {
   if (!launch_application(session.services, session.lowered_line)) session.line_failed = true;
   session.services.sleep(std::chrono::seconds(2));

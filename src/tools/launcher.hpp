@@ -43,6 +43,6 @@ bool launch_named_application(Services& services, std::string_view name);
 // The command loop's check for a launch request, and its branch: the launch, then a two-second
 // pause that blocks the thread so that the started program can take the console first.
 bool is_launch_request(const Session& session);
-asio::awaitable<std::expected<Turn, Failure>> launch_then_pause(Session& session);
+[[nodiscard]] asio::awaitable<std::expected<Turn, Failure>> launch_then_pause(Session& session);
 
 }  // namespace orvane

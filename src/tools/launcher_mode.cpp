@@ -108,6 +108,7 @@ bool is_launcher_mode_request(const Session& session) {
   return session.lowered_line == "launcher" || session.lowered_line == "mode l";
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<std::expected<Turn, Failure>> run_launcher_mode(Session& session) {
   if (!launcher_mode(session.services)) session.line_failed = true;
   co_return Turn::next;

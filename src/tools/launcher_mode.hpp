@@ -32,6 +32,6 @@ bool launcher_mode(Services& services);
 
 // The whole line is "launcher" or "mode l".
 bool is_launcher_mode_request(const Session& session);
-asio::awaitable<std::expected<Turn, Failure>> run_launcher_mode(Session& session);
+[[nodiscard]] asio::awaitable<std::expected<Turn, Failure>> run_launcher_mode(Session& session);
 
 }  // namespace orvane

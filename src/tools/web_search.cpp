@@ -25,6 +25,7 @@ bool open_in_browser(Services& services, const std::string& url) {
   return services.open_url(*normalized).has_value();
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<std::expected<Turn, Failure>> web_search_offer(Session& session) {
   Services& services = session.services;
   show_reply(session, Style{.rgb = palette::ANSWER},

@@ -16,6 +16,6 @@ std::string search_address(std::string_view line);
 bool open_in_browser(Services& services, const std::string& url);
 
 // Ends the program (end of input) when the answer never comes.
-asio::awaitable<std::expected<Turn, Failure>> web_search_offer(Session& session);
+[[nodiscard]] asio::awaitable<std::expected<Turn, Failure>> web_search_offer(Session& session);
 
 }  // namespace orvane

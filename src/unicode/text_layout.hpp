@@ -13,7 +13,7 @@ namespace orvane {
 // Whether `pattern` matches anywhere in `text`. "." and counted repetitions work on code points,
 // "\s" is Unicode white space, matching is case-sensitive. A pattern that does not compile
 // gives the engine's reason.
-std::expected<bool, std::string> regex_search(std::string_view pattern, std::string_view text);
+[[nodiscard]] std::expected<bool, std::string> regex_search(std::string_view pattern, std::string_view text);
 // The text written so that a pattern matches it literally.
 std::string regex_literal(std::string_view text);
 

@@ -101,6 +101,7 @@ std::filesystem::path update_download_path(const Services& services) {
   return current / ARCHIVE_NAME;
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<std::expected<void, std::string>> download_update(const Services& services, std::string url,
                                                                   std::filesystem::path destination,
                                                                   DownloadLimits limits) {
@@ -135,6 +136,7 @@ asio::awaitable<std::expected<void, std::string>> download_update(const Services
   co_return std::expected<void, std::string>{};
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<void> run_update_command(Session& session) {
   Services& services = session.services;
   const std::filesystem::path destination = update_download_path(services);
@@ -159,6 +161,7 @@ asio::awaitable<void> run_update_command(Session& session) {
 
 bool holds_update_request(const Session& session) { return is_update_request(session.lowered_line); }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<std::expected<Turn, Failure>> update_turn(Session& session) {
   co_await run_update_command(session);
   co_return Turn::next;

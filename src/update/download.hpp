@@ -34,6 +34,7 @@ std::filesystem::path update_download_path(const Services& services);
 // Streams the body into a file beside `destination` and puts it in place only once it is
 // complete and on disk: a failure leaves no partial file and keeps an older archive as it was.
 // The error is a French message or the client's or the system's description.
+[[nodiscard]]
 asio::awaitable<std::expected<void, std::string>> download_update(const Services& services, std::string url,
                                                                   std::filesystem::path destination,
                                                                   DownloadLimits limits = {});
@@ -43,6 +44,6 @@ asio::awaitable<void> run_update_command(Session& session);
 
 // The command loop's check and branch.
 bool holds_update_request(const Session& session);
-asio::awaitable<std::expected<Turn, Failure>> update_turn(Session& session);
+[[nodiscard]] asio::awaitable<std::expected<Turn, Failure>> update_turn(Session& session);
 
 }  // namespace orvane

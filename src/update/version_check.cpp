@@ -1,4 +1,5 @@
 // The startup version check against the download server.
+#include "base/try.hpp"
 #include "update/version_check.hpp"
 
 #include <utility>
@@ -32,9 +33,8 @@ asio::awaitable<std::expected<bool, TransportFailure>> url_exists(HttpClient cli
                   .headers = {{"Range", "bytes=0-0"}},
                   .total_timeout = client.request_limit,
                   .body_need = BodyNeed::none};
-  const HttpResult got = co_await client.exchange(std::move(get));
-  if (!got) co_return std::unexpected(got.error());
-  co_return is_success_status(got->status);
+  CO_TRY_LET(got, co_await client.exchange(std::move(get)));
+  co_return is_success_status(got.status);
 }
 
 asio::awaitable<std::string> check_version(HttpClient client, std::string server) {

@@ -20,8 +20,8 @@ inline constexpr std::string_view VERSION_UP_TO_DATE = "Version à jour";
 // Names a keyword the command loop takes for the update command.
 inline constexpr std::string_view UPDATE_AVAILABLE = "Mise à jour dispo, tapez 'maj'";
 
-// The archive of this very version (as in the rights notice's tag): still at its first place while it is the latest one, moved to the
-// second once a newer release is out.
+// The archive of this very version (as in the rights notice's tag): still at its first place
+// while it is the latest one, moved to the second once a newer release is out.
 inline constexpr std::string_view CURRENT_VERSION_PATH =
     "/site/assistantorvane/ressources/AssistantOrvaneWindows_v" ORVANE_VERSION ".zip";
 inline constexpr std::string_view SUPERSEDED_VERSION_PATH =
@@ -38,7 +38,7 @@ struct HttpClient {
 
 // HEAD first; only when that got no answer at all, a GET of the first byte. A 2xx answer (206
 // included) means the address exists; any other answer means it does not.
-asio::awaitable<std::expected<bool, TransportFailure>> url_exists(HttpClient client, std::string url);
+[[nodiscard]] asio::awaitable<std::expected<bool, TransportFailure>> url_exists(HttpClient client, std::string url);
 
 // VERSION_UP_TO_DATE, UPDATE_AVAILABLE or the empty text; failures count as "not found".
 asio::awaitable<std::string> check_version(HttpClient client, std::string server);

@@ -66,6 +66,7 @@ void show_weather_failure(Session& session, const WeatherFailure& failure, std::
   }
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<void> show_current_weather(Session& session, std::string city) {
   // Built apart: a temporary inside a co_await expression is not safe with every compiler we use.
   WeatherQuery query{.server = session.weather_server, .city = city, .key = session.api_key, .limits = {}};

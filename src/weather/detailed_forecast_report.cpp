@@ -66,6 +66,7 @@ std::string render_detailed_forecast(const ForecastResponse& forecast, unsigned 
   return out;
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<void> show_detailed_forecast(Session& session, std::string city, DayCount day_count,
                                              std::string request) {
   const std::string mark = sparkle_mark(session.services);

@@ -48,6 +48,7 @@ std::string render_forecast(const ForecastResponse& forecast, unsigned days, boo
   return out;
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<std::optional<ForecastResponse>> fetch_forecast_for_report(Session& session, std::string city) {
   // Built apart: a temporary inside a co_await expression is not safe with every compiler we use.
   WeatherQuery query{.server = session.weather_server, .city = city, .key = session.api_key, .limits = {}};
@@ -68,6 +69,7 @@ asio::awaitable<std::optional<ForecastResponse>> fetch_forecast_for_report(Sessi
   co_return std::nullopt;
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<void> show_forecast(Session& session, std::string city, DayCount day_count, std::string request) {
   const unsigned days = day_count(request);
   const auto answer = co_await fetch_forecast_for_report(session, city);

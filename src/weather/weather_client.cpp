@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "base/try.hpp"
 #include "net/http_texts.hpp"
 #include "net/url.hpp"
 #include "unicode/printable_text.hpp"
@@ -95,6 +96,7 @@ std::string forecast_url(std::string_view server, std::string_view city, std::st
   return weather_url(server, FORECAST_PATH, city, key, "&lang=fr");
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<HttpResult> fetch_weather_response(Services& services, std::string address, RequestLimits limits) {
   const auto normalized = normalize_url(address);
   if (!normalized) {
@@ -121,28 +123,26 @@ asio::awaitable<HttpResult> fetch_weather_response(Services& services, std::stri
   co_return result;
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<std::expected<WeatherResponse, WeatherFailure>> fetch_current_weather(Services& services,
                                                                                      WeatherQuery query) {
   if (!is_real_api_key(query.key)) co_return no_key();
   std::string address = current_weather_url(query.server, query.city, query.key);
   HttpResult result = co_await fetch_weather_response(services, std::move(address), query.limits);
-  auto body = usable_body(std::move(result), query.key);
-  if (!body) co_return std::unexpected(std::move(body.error()));
-  auto answer = decoded(decode_weather_response(*body), query.key);
-  if (!answer) co_return std::unexpected(std::move(answer.error()));
-  co_return printable(std::move(*answer));
+  CO_TRY_LET(body, usable_body(std::move(result), query.key));
+  CO_TRY_LET(answer, decoded(decode_weather_response(body), query.key));
+  co_return printable(std::move(answer));
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<std::expected<ForecastResponse, WeatherFailure>> fetch_forecast(Services& services,
                                                                                WeatherQuery query) {
   if (!is_real_api_key(query.key)) co_return no_key();
   std::string address = forecast_url(query.server, query.city, query.key);
   HttpResult result = co_await fetch_weather_response(services, std::move(address), query.limits);
-  auto body = usable_body(std::move(result), query.key);
-  if (!body) co_return std::unexpected(std::move(body.error()));
-  auto answer = decoded(decode_forecast_response(*body), query.key);
-  if (!answer) co_return std::unexpected(std::move(answer.error()));
-  co_return printable(std::move(*answer));
+  CO_TRY_LET(body, usable_body(std::move(result), query.key));
+  CO_TRY_LET(answer, decoded(decode_forecast_response(body), query.key));
+  co_return printable(std::move(answer));
 }
 
 }  // namespace orvane

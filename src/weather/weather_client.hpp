@@ -62,9 +62,9 @@ struct WeatherQuery {
 
 // The texts of the answers (names, descriptions, time stamps) and of the failures come back with
 // their control characters escaped: they are printed as they are.
-asio::awaitable<std::expected<WeatherResponse, WeatherFailure>> fetch_current_weather(Services& services,
+[[nodiscard]] asio::awaitable<std::expected<WeatherResponse, WeatherFailure>> fetch_current_weather(Services& services,
                                                                                      WeatherQuery query);
-asio::awaitable<std::expected<ForecastResponse, WeatherFailure>> fetch_forecast(Services& services,
+[[nodiscard]] asio::awaitable<std::expected<ForecastResponse, WeatherFailure>> fetch_forecast(Services& services,
                                                                                WeatherQuery query);
 
 }  // namespace orvane

@@ -14,6 +14,7 @@ namespace orvane {
 
 bool is_forecast_command(const Session& session) { return is_forecast_request(session.lowered_line); }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<std::expected<Turn, Failure>> run_forecast_command(Session& session) {
   std::string city = extract_forecast_city(session.lowered_line);
   if (city.empty()) {
@@ -35,6 +36,7 @@ asio::awaitable<std::expected<Turn, Failure>> run_forecast_command(Session& sess
 
 bool is_current_weather_command(const Session& session) { return is_current_weather_request(session.lowered_line); }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<std::expected<Turn, Failure>> run_current_weather_command(Session& session) {
   std::string city = extract_current_weather_city(session.lowered_line);
   co_await show_current_weather(session, std::move(city));

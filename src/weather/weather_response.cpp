@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "base/try.hpp"
 #include "unicode/text.hpp"
 
 namespace orvane {
@@ -410,90 +411,73 @@ std::expected<std::vector<Record>, std::string> read_list(const JsonValue& value
   std::vector<Record> records;
   records.reserve(value.items.size());
   for (std::size_t i = 0; i < value.items.size(); ++i) {
-    auto record = read_record(value.items[i], path.index_path(i));
-    if (!record) return std::unexpected(std::move(record.error()));
-    records.push_back(std::move(*record));
+    TRY_LET(record, read_record(value.items[i], path.index_path(i)));
+    records.push_back(std::move(record));
   }
   return records;
 }
 
-// Assigns the value read by `read` to `target`, or returns its failure from the enclosing function.
-#define READ_INTO(target, read)                                    \
-  do {                                                             \
-    auto read_value = (read);                                      \
-    if (!read_value) return std::unexpected(std::move(read_value.error())); \
-    (target) = std::move(*read_value);                             \
-  } while (false)
-
 std::expected<Main, std::string> read_main(const JsonValue& value, const Path& path) {
-  const auto members = record_members(value, path, MAIN_SHAPE);
-  if (!members) return std::unexpected(members.error());
+  TRY_LET(members, record_members(value, path, MAIN_SHAPE));
   Main main;
-  READ_INTO(main.temp, read_float(*(*members)[0], path.member_path("temp")));
-  READ_INTO(main.humidity, read_unsigned(*(*members)[1], path.member_path("humidity"), 64));
-  READ_INTO(main.pressure, read_unsigned(*(*members)[2], path.member_path("pressure"), 64));
-  if ((*members)[3] != nullptr) READ_INTO(main.feels_like, read_float(*(*members)[3], path.member_path("feels_like")));
+  TRY_ASSIGN(main.temp, read_float(*members[0], path.member_path("temp")));
+  TRY_ASSIGN(main.humidity, read_unsigned(*members[1], path.member_path("humidity"), 64));
+  TRY_ASSIGN(main.pressure, read_unsigned(*members[2], path.member_path("pressure"), 64));
+  if (members[3] != nullptr) TRY_ASSIGN(main.feels_like, read_float(*members[3], path.member_path("feels_like")));
   return main;
 }
 
 std::expected<Wind, std::string> read_wind(const JsonValue& value, const Path& path) {
-  const auto members = record_members(value, path, WIND_SHAPE);
-  if (!members) return std::unexpected(members.error());
+  TRY_LET(members, record_members(value, path, WIND_SHAPE));
   Wind wind;
-  READ_INTO(wind.speed, read_float(*(*members)[0], path.member_path("speed")));
-  READ_INTO(wind.deg, read_unsigned(*(*members)[1], path.member_path("deg"), 16));
+  TRY_ASSIGN(wind.speed, read_float(*members[0], path.member_path("speed")));
+  TRY_LET(deg, read_unsigned(*members[1], path.member_path("deg"), 16));
+  wind.deg = static_cast<std::uint16_t>(deg);  // the reader checked that it fits
   return wind;
 }
 
 std::expected<Weather, std::string> read_weather(const JsonValue& value, const Path& path) {
-  const auto members = record_members(value, path, WEATHER_SHAPE);
-  if (!members) return std::unexpected(members.error());
+  TRY_LET(members, record_members(value, path, WEATHER_SHAPE));
   Weather weather;
-  READ_INTO(weather.description, read_text(*(*members)[0], path.member_path("description")));
+  TRY_ASSIGN(weather.description, read_text(*members[0], path.member_path("description")));
   return weather;
 }
 
 std::expected<WeatherResponse, std::string> read_weather_response(const JsonValue& value, const Path& path) {
-  const auto members = record_members(value, path, WEATHER_RESPONSE_SHAPE);
-  if (!members) return std::unexpected(members.error());
+  TRY_LET(members, record_members(value, path, WEATHER_RESPONSE_SHAPE));
   WeatherResponse response;
-  READ_INTO(response.main, read_main(*(*members)[0], path.member_path("main")));
-  READ_INTO(response.weather, read_list<Weather>(*(*members)[1], path.member_path("weather"), read_weather));
-  READ_INTO(response.name, read_text(*(*members)[2], path.member_path("name")));
-  READ_INTO(response.wind, read_wind(*(*members)[3], path.member_path("wind")));
+  TRY_ASSIGN(response.main, read_main(*members[0], path.member_path("main")));
+  TRY_ASSIGN(response.weather, read_list<Weather>(*members[1], path.member_path("weather"), read_weather));
+  TRY_ASSIGN(response.name, read_text(*members[2], path.member_path("name")));
+  TRY_ASSIGN(response.wind, read_wind(*members[3], path.member_path("wind")));
   return response;
 }
 
 std::expected<City, std::string> read_city(const JsonValue& value, const Path& path) {
-  const auto members = record_members(value, path, CITY_SHAPE);
-  if (!members) return std::unexpected(members.error());
+  TRY_LET(members, record_members(value, path, CITY_SHAPE));
   City city;
-  READ_INTO(city.name, read_text(*(*members)[0], path.member_path("name")));
+  TRY_ASSIGN(city.name, read_text(*members[0], path.member_path("name")));
   return city;
 }
 
 std::expected<ForecastEntry, std::string> read_forecast_entry(const JsonValue& value, const Path& path) {
-  const auto members = record_members(value, path, FORECAST_ENTRY_SHAPE);
-  if (!members) return std::unexpected(members.error());
+  TRY_LET(members, record_members(value, path, FORECAST_ENTRY_SHAPE));
   ForecastEntry entry;
-  READ_INTO(entry.dt_txt, read_text(*(*members)[0], path.member_path("dt_txt")));
-  READ_INTO(entry.main, read_main(*(*members)[1], path.member_path("main")));
-  READ_INTO(entry.weather, read_list<Weather>(*(*members)[2], path.member_path("weather"), read_weather));
-  READ_INTO(entry.wind, read_wind(*(*members)[3], path.member_path("wind")));
+  TRY_ASSIGN(entry.dt_txt, read_text(*members[0], path.member_path("dt_txt")));
+  TRY_ASSIGN(entry.main, read_main(*members[1], path.member_path("main")));
+  TRY_ASSIGN(entry.weather, read_list<Weather>(*members[2], path.member_path("weather"), read_weather));
+  TRY_ASSIGN(entry.wind, read_wind(*members[3], path.member_path("wind")));
   return entry;
 }
 
 std::expected<ForecastResponse, std::string> read_forecast_response(const JsonValue& value, const Path& path) {
-  const auto members = record_members(value, path, FORECAST_RESPONSE_SHAPE);
-  if (!members) return std::unexpected(members.error());
+  TRY_LET(members, record_members(value, path, FORECAST_RESPONSE_SHAPE));
   ForecastResponse response;
-  READ_INTO(response.list,
-            read_list<ForecastEntry>(*(*members)[0], path.member_path("list"), read_forecast_entry));
-  READ_INTO(response.city, read_city(*(*members)[1], path.member_path("city")));
+  TRY_ASSIGN(response.list,
+            read_list<ForecastEntry>(*members[0], path.member_path("list"), read_forecast_entry));
+  TRY_ASSIGN(response.city, read_city(*members[1], path.member_path("city")));
   return response;
 }
-
-#undef READ_INTO
 
 // The characters of `text` from the code point `first` on, `count` of them, when it has that many.
 std::optional<std::string_view> code_points(std::string_view text, std::size_t first, std::size_t count) {
@@ -510,15 +494,13 @@ std::optional<std::string_view> code_points(std::string_view text, std::size_t f
 }  // namespace
 
 std::expected<WeatherResponse, std::string> decode_weather_response(std::string_view body) {
-  const auto document = read_document(body);
-  if (!document) return std::unexpected(document.error());
-  return read_weather_response(*document, Path{});
+  TRY_LET(document, read_document(body));
+  return read_weather_response(document, Path{});
 }
 
 std::expected<ForecastResponse, std::string> decode_forecast_response(std::string_view body) {
-  const auto document = read_document(body);
-  if (!document) return std::unexpected(document.error());
-  return read_forecast_response(*document, Path{});
+  TRY_LET(document, read_document(body));
+  return read_forecast_response(document, Path{});
 }
 
 std::optional<std::string_view> forecast_date(const ForecastEntry& entry) { return code_points(entry.dt_txt, 0, 10); }

@@ -57,8 +57,8 @@ struct ForecastResponse {
 // Members we do not keep are ignored; listed ones are required (but `feels_like`), typed
 // exactly and never given twice; a record may also be an array of its members in order.
 // The failure text names the record ("struct Main"...) and the member at fault.
-std::expected<WeatherResponse, std::string> decode_weather_response(std::string_view body);
-std::expected<ForecastResponse, std::string> decode_forecast_response(std::string_view body);
+[[nodiscard]] std::expected<WeatherResponse, std::string> decode_weather_response(std::string_view body);
+[[nodiscard]] std::expected<ForecastResponse, std::string> decode_forecast_response(std::string_view body);
 
 // The first 10 characters of `dt_txt`, or nothing when it is shorter.
 std::optional<std::string_view> forecast_date(const ForecastEntry& entry);

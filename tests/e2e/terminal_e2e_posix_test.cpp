@@ -51,9 +51,13 @@ class Terminal {
     session->send("\r");
   }
 
+  // The line editor draws the prompt, then takes the terminal out of its line mode: a key sent
+  // in between would be the terminal's own (Ctrl+R reprints the line there), so the test waits
+  // as a typist would.
   void expect_answer(std::string_view answer) {
     EXPECT_TRUE(session->wait_for(answer)) << "wanted " << answer << " in:\n" << session->unconsumed();
     EXPECT_TRUE(session->wait_for(PROMPT)) << session->unconsumed();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
 
   // Ctrl+D on the empty line ends the run, as the end of input does.

@@ -69,7 +69,7 @@ void handle_ending_signals() {
       struct sigaction action {};
       action.sa_handler = remove_pieces_then_end;
       sigemptyset(&action.sa_mask);
-      action.sa_flags = SA_RESETHAND;
+      action.sa_flags = static_cast<int>(SA_RESETHAND);
       ::sigaction(signal, &action, nullptr);
     }
   });

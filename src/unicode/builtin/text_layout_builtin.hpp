@@ -29,6 +29,6 @@ bool is_combining_mark(char32_t code_point);
 // character that is not a letter or a digit. Anything else is refused with a reason.
 // Semantics as in ICU: "." is any code point but a line terminator, "\s" is White_Space,
 // "$" matches at the end or before a line terminator that ends the text.
-std::expected<bool, std::string> regex_search(std::string_view pattern, std::string_view text);
+[[nodiscard]] std::expected<bool, std::string> regex_search(std::string_view pattern, std::string_view text);
 
 }  // namespace orvane::builtin
