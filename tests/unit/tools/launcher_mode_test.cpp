@@ -13,6 +13,31 @@ namespace {
 const std::string SITE = ORVANE_PROJECT_SITE;
 const std::string STORE = ORVANE_STORE_SITE;
 
+TEST(MenuChoice, DigitsWithOneOptionalPlusAndNothingElse) {
+  struct Case {
+    std::string_view answer;
+    std::optional<std::uint64_t> choice;
+  };
+  const Case cases[] = {
+      {"1", 1},
+      {"+4", 4},
+      {"007", 7},
+      {"0", 0},
+      {"18446744073709551615", 18446744073709551615ULL},
+      {"18446744073709551616", std::nullopt},  // one past the largest
+      {"", std::nullopt},
+      {"+", std::nullopt},
+      {"++1", std::nullopt},
+      {"-1", std::nullopt},
+      {" 1", std::nullopt},
+      {"1 ", std::nullopt},
+      {"1.0", std::nullopt},
+      {"q", std::nullopt},
+      {"\xd9\xa1", std::nullopt},  // an Arabic-Indic one is not a digit here
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_menu_choice(c.answer), c.choice) << '"' << c.answer << '"';
+}
+
 std::string menu_in_colour() {
   const auto entry = [](std::string_view number, std::string_view name, std::string_view description,
                         const std::string& url) {
