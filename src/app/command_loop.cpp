@@ -32,7 +32,7 @@ bool is_quit(const Session& session) { return session.lowered_line == "quitter" 
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<TurnResult> quit(Session& session) {
-  const std::string_view farewell = choose(session.services, session.farewells);
+  const std::string_view farewell = choose(session.services, FAREWELLS);
   session.services.out << paint(session.services.colour, palette::CONVERSATION,
                                 "\n " + std::string(farewell) + " " + session.user_name + ".")
                        << '\n';
@@ -54,7 +54,7 @@ bool is_joke(const Session& session) { return is_joke_request(session.line); }
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<TurnResult> joke(Session& session) {
-  const std::string_view answer = choose(session.services, session.joke_answers);
+  const std::string_view answer = choose(session.services, JOKE_ANSWERS);
   show_reply(session, Style{.rgb = palette::ANSWER}, reply_frame(session, " " + std::string(answer)));
   speak(session, answer);
   co_return Turn::next;

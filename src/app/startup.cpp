@@ -9,6 +9,7 @@
 #include "base/try.hpp"
 #include "build_settings.hpp"
 #include "config/config.hpp"
+#include "config/settings.hpp"
 #include "session/palette.hpp"
 #include "session/phrases.hpp"
 #include "session/speak.hpp"
@@ -34,14 +35,6 @@ constexpr std::string_view LOGO =
 
 constexpr std::string_view LOADING_TEXT = "Chargement de l'assistant Orvane";
 constexpr std::string_view RIGHTS_NOTICE = "Assistant Orvane, tous droits réservés à son créateur (v_l_" ORVANE_VERSION ").";
-constexpr std::string_view DEFAULT_WEATHER_SERVER = "https://api.openweathermap.org";
-
-// "oui" switches a feature on; an absent key keeps the default.
-bool enabled(const ConfigMap& config, std::string_view key, bool when_absent) {
-  const auto value = config_value(config, key);
-  return value ? *value == "oui" : when_absent;
-}
-
 std::expected<void, Failure> fail(const ConfigError& error) { return std::unexpected(Failure{error.to_text()}); }
 
 }  // namespace
@@ -77,34 +70,35 @@ asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services, 
 
   session.sparkle = sparkle_mark(services);
 
+  // The file is read twice, as it always was: the second reading sees a change made while the
+  // logo and the animation were on screen.
   const auto first = read_config(session.config_path);
   if (!first) co_return fail(first.error());
+  const Settings early = settings_from(*first);
   // The version check runs on a worker while the logo and the animation hold this thread.
-  session.update_server = config_value(*first, "serveur_mise_a_jour").value_or(ORVANE_UPDATE_SERVER);
+  session.update_server = early.update_server;
   BackgroundResult<std::string> version_check;
   if (!one_shot) version_check = start_version_check(services, session.update_server);
-  if (!one_shot && enabled(*first, "afficher_le_logo", true)) print_logo(services);
-  if (!one_shot && enabled(*first, "afficher_simulation_chargement", true)) loading_animation(services);
-  const auto assistant_name = config_value(*first, "nom_de_l_assistant");
+  if (!one_shot && early.show_logo) print_logo(services);
+  if (!one_shot && early.loading_animation) loading_animation(services);
   // Names from the file are printed on every turn: no control character of theirs reaches the terminal.
-  session.assistant_name = assistant_name && !assistant_name->empty() ? printable_text(*assistant_name) : "Vedidi";
+  session.assistant_name = printable_text(early.assistant_name);
 
   const auto second = read_config(session.config_path);
   if (!second) co_return fail(second.error());
-  session.api_key = config_value(*second, "apikey").value_or("");
+  const Settings settings = settings_from(*second);
+  session.api_key = settings.api_key;
   if (!is_real_api_key(session.api_key)) services.err << "⚠️  " << NO_REAL_API_KEY_WARNING << '\n' << std::flush;
-  session.user_name = printable_text(config_value(*second, "votre_nom").value_or("Utilisateur"));
-  session.weather_server = config_value(*second, "serveur_meteo").value_or(std::string(DEFAULT_WEATHER_SERVER));
+  session.user_name = printable_text(settings.user_name);
+  session.weather_server = settings.weather_server;
 
   // Created even when voice help is off; a voice that cannot be had leaves speech silent.
   if (auto voice = services.create_voice()) session.voice = std::move(*voice);
-  session.voice_help = enabled(*second, "aide_vocale", false);
+  session.voice_help = settings.voice_help;
   if (one_shot) {
     set_speaking_rate(session, 1.33);
-    session.default_city = config_value(*second, "ville_par_defaut").value_or("Paris");
-    session.forgiving_mode = enabled(*second, "comprehension_souple", false);
-    session.farewells = FAREWELLS;
-    session.joke_answers = JOKE_ANSWERS;
+    session.default_city = settings.default_city;
+    session.forgiving_mode = settings.forgiving_mode;
     CO_TRY_LET(ran, co_await run_lines(session, one_shot_run->lines));
     one_shot_run->all_succeeded = ran;
     co_return std::expected<void, Failure>{};
@@ -120,15 +114,15 @@ asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services, 
 
   set_speaking_rate(session, 1.33);
 
-  session.default_city = config_value(*second, "ville_par_defaut").value_or("Paris");
-  session.forgiving_mode = enabled(*second, "comprehension_souple", false);
+  session.default_city = settings.default_city;
+  session.forgiving_mode = settings.forgiving_mode;
   session.greeting_word = time_greeting(services.local_time().hour);
   out << paint(services.colour, palette::CONVERSATION,
                " \n " + session.greeting_word + " " + session.user_name + ", bienvenue sur l'assistant Orvane !")
       << '\n';
 
   // Without a real key the warning above has said it: no weather is shown.
-  if (enabled(*second, "afficher_la_meteo_au_demarrage", false) && is_real_api_key(session.api_key)) {
+  if (settings.startup_weather && is_real_api_key(session.api_key)) {
     const std::string announcement =
         "Affichage automatique de la météo pour la ville : " + printable_text(session.default_city);
     out << paint(services.colour, palette::CONVERSATION, "\n " + reply_frame(session, " " + announcement)) << '\n';
@@ -137,14 +131,11 @@ asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services, 
     co_await show_current_weather(session, std::move(city));
   }
 
-  session.greeting_prompts = GREETING_PROMPTS;
-  const std::string_view prompt = choose(services, session.greeting_prompts);
+  const std::string_view prompt = choose(services, GREETING_PROMPTS);
   out << paint(services.colour, palette::CONVERSATION, "\n " + std::string(prompt) + " ?") << '\n';
   speak(session, std::string(prompt) + " " + session.user_name);
 
-  session.farewells = FAREWELLS;
-  session.joke_answers = JOKE_ANSWERS;
-  open_history(session, enabled(*second, "garder_l_historique", true));
+  open_history(session, settings.keep_history);
   CO_TRY_LET(ended, co_await run_command_loop(session));
   if (ended == Turn::end_of_input) out << '\n';
   out.flush();

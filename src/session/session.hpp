@@ -2,7 +2,6 @@
 #pragma once
 
 #include <filesystem>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,9 +28,6 @@ struct Session {
   std::string default_city{};
   std::string weather_server{};
   std::string update_server{};
-  std::span<const std::string_view> greeting_prompts{};
-  std::span<const std::string_view> farewells{};
-  std::span<const std::string_view> joke_answers{};
   std::string line{};
   std::string lowered_line{};
   // Set by a feature that could not do what the current line asked (a weather error, no such

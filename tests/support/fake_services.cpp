@@ -115,9 +115,6 @@ Session FakeWorld::make_session() {
   session.default_city = "Paris";
   session.voice = *services.create_voice();
   session.voice_help = true;
-  session.greeting_prompts = GREETING_PROMPTS;
-  session.farewells = FAREWELLS;
-  session.joke_answers = JOKE_ANSWERS;
   return session;
 }
 

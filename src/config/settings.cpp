@@ -1,0 +1,38 @@
+// From the raw keys of the file to the checked settings.
+#include "config/settings.hpp"
+
+#include <string_view>
+
+#include "build_settings.hpp"
+
+namespace orvane {
+namespace {
+
+constexpr std::string_view DEFAULT_WEATHER_SERVER = "https://api.openweathermap.org";
+
+bool enabled(const ConfigMap& map, std::string_view key, bool when_absent) {
+  const auto value = config_value(map, key);
+  return value ? *value == "oui" : when_absent;
+}
+
+}  // namespace
+
+Settings settings_from(const ConfigMap& map) {
+  const auto assistant_name = config_value(map, "nom_de_l_assistant");
+  return Settings{
+      .show_logo = enabled(map, "afficher_le_logo", true),
+      .loading_animation = enabled(map, "afficher_simulation_chargement", true),
+      .assistant_name = assistant_name && !assistant_name->empty() ? *assistant_name : "Vedidi",
+      .user_name = config_value(map, "votre_nom").value_or("Utilisateur"),
+      .api_key = config_value(map, "apikey").value_or(""),
+      .voice_help = enabled(map, "aide_vocale", false),
+      .startup_weather = enabled(map, "afficher_la_meteo_au_demarrage", false),
+      .default_city = config_value(map, "ville_par_defaut").value_or("Paris"),
+      .weather_server = config_value(map, "serveur_meteo").value_or(std::string(DEFAULT_WEATHER_SERVER)),
+      .update_server = config_value(map, "serveur_mise_a_jour").value_or(ORVANE_UPDATE_SERVER),
+      .forgiving_mode = enabled(map, "comprehension_souple", false),
+      .keep_history = enabled(map, "garder_l_historique", true),
+  };
+}
+
+}  // namespace orvane
