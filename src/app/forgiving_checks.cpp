@@ -22,6 +22,7 @@
 #include "weather/forecast_report.hpp"
 #include "weather/forgiving_request.hpp"
 #include "weather/request_recognition.hpp"
+#include "weather/weather_commands.hpp"
 
 namespace orvane {
 namespace {
@@ -74,21 +75,7 @@ bool holds_forgiving_forecast(const Session& session) { return is_forgiving_fore
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<TurnResult> run_forgiving_forecast(Session& session) {
-  std::string city = city_or_default(session);
-  if (city.empty()) {
-    session.line_failed = true;
-    session.services.out << paint(session.services.colour, palette::TROUBLE,
-                                  "Ville introuvable dans la requête. Exemple: « météo sur 5 jours Pau »")
-                         << '\n';
-    co_return Turn::next;
-  }
-  // Arguments are made before the co_await: temporaries inside it are not safe with every compiler we use.
-  std::string request = session.lowered_line;
-  if (is_detailed_forecast_request(request)) {
-    co_await show_detailed_forecast(session, std::move(city), forgiving_day_count, std::move(request));
-  } else {
-    co_await show_forecast(session, std::move(city), forgiving_day_count, std::move(request));
-  }
+  co_await show_forecast_for(session, city_or_default(session), forgiving_day_count);
   co_return Turn::next;
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 enum class OptionKind { help, version, command };
 
-struct OptionSpec {
+struct OptionRule {
   std::string_view short_name;
   std::array<std::string_view, 2> long_names;  // an empty name is no name
   OptionKind kind;
@@ -19,27 +19,27 @@ struct OptionSpec {
 };
 
 constexpr std::array OPTIONS{
-    OptionSpec{"-h", {"--aide", "--help"}, OptionKind::help, false},
-    OptionSpec{"-V", {"--version", ""}, OptionKind::version, false},
-    OptionSpec{"-c", {"--commande", ""}, OptionKind::command, true},
+    OptionRule{"-h", {"--aide", "--help"}, OptionKind::help, false},
+    OptionRule{"-V", {"--version", ""}, OptionKind::version, false},
+    OptionRule{"-c", {"--commande", ""}, OptionKind::command, true},
 };
 
 // The option an argument names, and the value glued to it ("-cLIGNE", "--commande=LIGNE").
 struct Match {
-  const OptionSpec* spec = nullptr;
+  const OptionRule* rule = nullptr;
   std::optional<std::string_view> glued_value{};
 };
 
 std::optional<Match> find_option(std::string_view argument) {
-  for (const OptionSpec& spec : OPTIONS) {
-    if (argument == spec.short_name) return Match{&spec, std::nullopt};
-    if (spec.takes_value && argument.starts_with(spec.short_name))
-      return Match{&spec, argument.substr(spec.short_name.size())};
-    for (const std::string_view name : spec.long_names) {
+  for (const OptionRule& rule : OPTIONS) {
+    if (argument == rule.short_name) return Match{&rule, std::nullopt};
+    if (rule.takes_value && argument.starts_with(rule.short_name))
+      return Match{&rule, argument.substr(rule.short_name.size())};
+    for (const std::string_view name : rule.long_names) {
       if (name.empty()) continue;
-      if (argument == name) return Match{&spec, std::nullopt};
+      if (argument == name) return Match{&rule, std::nullopt};
       if (argument.starts_with(name) && argument.size() > name.size() && argument[name.size()] == '=')
-        return Match{&spec, argument.substr(name.size() + 1)};
+        return Match{&rule, argument.substr(name.size() + 1)};
     }
   }
   return std::nullopt;
@@ -65,11 +65,11 @@ std::expected<Options, OptionError> parse_options(std::span<const std::string_vi
                                          " (une demande se donne avec -c, entre guillemets)"});
     const auto match = find_option(argument);
     if (!match) return std::unexpected(OptionError{"orvane : option inconnue " + quoted(argument)});
-    const OptionSpec& spec = *match->spec;
-    if (!spec.takes_value && match->glued_value)
-      return std::unexpected(OptionError{"orvane : l’option " + quoted(spec.long_names[0]) + " ne prend pas de valeur"});
+    const OptionRule& rule = *match->rule;
+    if (!rule.takes_value && match->glued_value)
+      return std::unexpected(OptionError{"orvane : l’option " + quoted(rule.long_names[0]) + " ne prend pas de valeur"});
     std::string_view value;
-    if (spec.takes_value) {
+    if (rule.takes_value) {
       if (match->glued_value) {
         value = *match->glued_value;
       } else if (i + 1 < arguments.size()) {
@@ -79,7 +79,7 @@ std::expected<Options, OptionError> parse_options(std::span<const std::string_vi
         return std::unexpected(OptionError{"orvane : l’option " + quoted(argument) + " attend une ligne"});
       }
     }
-    switch (spec.kind) {
+    switch (rule.kind) {
       case OptionKind::help: help = true; break;
       case OptionKind::version: version = true; break;
       case OptionKind::command: options.lines.emplace_back(value); break;

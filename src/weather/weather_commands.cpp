@@ -12,25 +12,29 @@
 
 namespace orvane {
 
-bool is_forecast_command(const Session& session) { return is_forecast_request(session.lowered_line); }
-
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
-asio::awaitable<std::expected<Turn, Failure>> run_forecast_command(Session& session) {
-  std::string city = extract_forecast_city(session.lowered_line);
+asio::awaitable<void> show_forecast_for(Session& session, std::string city, DayCount day_count) {
   if (city.empty()) {
     session.line_failed = true;
     session.services.out << paint(session.services.colour, palette::TROUBLE,
                                   "Ville introuvable dans la requête. Exemple: « météo sur 5 jours Pau »")
                          << '\n';
-    co_return Turn::next;
+    co_return;
   }
   // Arguments are made before the co_await: temporaries inside it are not safe with every compiler we use.
   std::string request = session.lowered_line;
   if (is_detailed_forecast_request(request)) {
-    co_await show_detailed_forecast(session, std::move(city), forecast_day_count, std::move(request));
+    co_await show_detailed_forecast(session, std::move(city), day_count, std::move(request));
   } else {
-    co_await show_forecast(session, std::move(city), forecast_day_count, std::move(request));
+    co_await show_forecast(session, std::move(city), day_count, std::move(request));
   }
+}
+
+bool is_forecast_command(const Session& session) { return is_forecast_request(session.lowered_line); }
+
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
+asio::awaitable<std::expected<Turn, Failure>> run_forecast_command(Session& session) {
+  co_await show_forecast_for(session, extract_forecast_city(session.lowered_line), forecast_day_count);
   co_return Turn::next;
 }
 
