@@ -42,9 +42,9 @@ void run_turns(std::string_view input, bool forgiving) {
     co_return orvane::HttpResponse{.status = 404};
   };
   orvane::Session session = world.make_session();
-  session.weather_server = "http://127.0.0.1:9";
-  session.update_server = "http://127.0.0.1:9";
-  session.forgiving_mode = forgiving;
+  session.settings.weather_server = "http://127.0.0.1:9";
+  session.settings.update_server = "http://127.0.0.1:9";
+  session.settings.forgiving_mode = forgiving;
   (void)orvane::testing::run_sync(orvane::run_command_loop(session));
 }
 

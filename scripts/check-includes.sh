@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that the project's own includes point down the layers and never up:
-#   app → features (weather, tools, update) → session, config → platform → net → unicode → base.
+#   app → features (weather, tools, update) → session → config → platform → net → unicode → base.
 # Prints every include that breaks the rule and fails when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +11,7 @@ declare -A allowed=(
   [weather]="session config platform net unicode build_settings.hpp base"
   [tools]="session config platform net unicode build_settings.hpp base"
   [update]="session config platform net unicode build_settings.hpp base"
-  [session]="platform net unicode build_settings.hpp base"
+  [session]="config platform net unicode build_settings.hpp base"
   [config]="platform net unicode build_settings.hpp base"
   [platform]="net unicode build_settings.hpp base"
   [net]="unicode build_settings.hpp base"

@@ -13,11 +13,11 @@
 namespace orvane {
 
 // Ends with Turn::quit or Turn::end_of_input, or with a fatal failure.
-[[nodiscard]] asio::awaitable<std::expected<Turn, Failure>> run_command_loop(Session& session);
+[[nodiscard]] asio::awaitable<TurnResult> run_command_loop(Session& session);
 
 // Trims and lower-cases the line, then runs the first check that holds; Ctrl+C in a feature
 // comes out as `Interrupted`.
-[[nodiscard]] asio::awaitable<std::expected<Turn, Failure>> run_line(Session& session, std::string typed);
+[[nodiscard]] asio::awaitable<TurnResult> run_line(Session& session, std::string typed);
 
 // The prompt: a line break, one space and the name with ": " in blue bold.
 std::string command_prompt(const Session& session);

@@ -76,34 +76,33 @@ asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services, 
   if (!first) co_return fail(first.error());
   const Settings early = settings_from(*first);
   // The version check runs on a worker while the logo and the animation hold this thread.
-  session.update_server = early.update_server;
   BackgroundResult<std::string> version_check;
-  if (!one_shot) version_check = start_version_check(services, session.update_server);
+  if (!one_shot) version_check = start_version_check(services, early.update_server);
   if (!one_shot && early.show_logo) print_logo(services);
   if (!one_shot && early.loading_animation) loading_animation(services);
-  // Names from the file are printed on every turn: no control character of theirs reaches the terminal.
-  session.assistant_name = printable_text(early.assistant_name);
 
   const auto second = read_config(session.config_path);
   if (!second) co_return fail(second.error());
-  const Settings settings = settings_from(*second);
-  session.api_key = settings.api_key;
-  if (!is_real_api_key(session.api_key)) services.err << "⚠️  " << NO_REAL_API_KEY_WARNING << '\n' << std::flush;
-  session.user_name = printable_text(settings.user_name);
-  session.weather_server = settings.weather_server;
+  session.settings = settings_from(*second);
+  Settings& settings = session.settings;
+  // The assistant's name and the update server are the ones the first reading saw: the name
+  // has been on screen since then, and the version was checked on that server.
+  settings.assistant_name = early.assistant_name;
+  settings.update_server = early.update_server;
+  // Names from the file are printed on every turn: no control character of theirs reaches the terminal.
+  settings.assistant_name = printable_text(settings.assistant_name);
+  settings.user_name = printable_text(settings.user_name);
+  if (!is_real_api_key(settings.api_key)) services.err << "⚠️  " << NO_REAL_API_KEY_WARNING << '\n' << std::flush;
 
   // Created even when voice help is off; a voice that cannot be had leaves speech silent.
   if (auto voice = services.create_voice()) session.voice = std::move(*voice);
-  session.voice_help = settings.voice_help;
   if (one_shot) {
     set_speaking_rate(session, 1.33);
-    session.default_city = settings.default_city;
-    session.forgiving_mode = settings.forgiving_mode;
     CO_TRY_LET(ran, co_await run_lines(session, one_shot_run->lines));
     one_shot_run->all_succeeded = ran;
     co_return std::expected<void, Failure>{};
   }
-  if (!session.voice_help) out << paint(services.colour, palette::REFUSAL, " Aide vocale désactivée.") << "\n\n";
+  if (!settings.voice_help) out << paint(services.colour, palette::REFUSAL, " Aide vocale désactivée.") << "\n\n";
 
   {
     const WaitIndicator waiting = indicate_wait(services, "Vérification de la version…");
@@ -114,26 +113,24 @@ asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services, 
 
   set_speaking_rate(session, 1.33);
 
-  session.default_city = settings.default_city;
-  session.forgiving_mode = settings.forgiving_mode;
   session.greeting_word = time_greeting(services.local_time().hour);
   out << paint(services.colour, palette::CONVERSATION,
-               " \n " + session.greeting_word + " " + session.user_name + ", bienvenue sur l'assistant Orvane !")
+               " \n " + session.greeting_word + " " + settings.user_name + ", bienvenue sur l'assistant Orvane !")
       << '\n';
 
   // Without a real key the warning above has said it: no weather is shown.
-  if (settings.startup_weather && is_real_api_key(session.api_key)) {
+  if (settings.startup_weather && is_real_api_key(settings.api_key)) {
     const std::string announcement =
-        "Affichage automatique de la météo pour la ville : " + printable_text(session.default_city);
+        "Affichage automatique de la météo pour la ville : " + printable_text(settings.default_city);
     out << paint(services.colour, palette::CONVERSATION, "\n " + reply_frame(session, " " + announcement)) << '\n';
     speak(session, announcement);
-    std::string city = session.default_city;
+    std::string city = settings.default_city;
     co_await show_current_weather(session, std::move(city));
   }
 
   const std::string_view prompt = choose(services, GREETING_PROMPTS);
   out << paint(services.colour, palette::CONVERSATION, "\n " + std::string(prompt) + " ?") << '\n';
-  speak(session, std::string(prompt) + " " + session.user_name);
+  speak(session, std::string(prompt) + " " + settings.user_name);
 
   open_history(session, settings.keep_history);
   CO_TRY_LET(ended, co_await run_command_loop(session));

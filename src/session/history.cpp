@@ -88,7 +88,7 @@ void open_history(Session& session, bool across_runs) {
   session.history.file = history_file_path(services);
   if (!session.history.file) return;
   for (std::string& line : read_history_file(*session.history.file)) {
-    if (!may_remember(line, session.api_key)) continue;
+    if (!may_remember(line, session.settings.api_key)) continue;
     services.remember_line(line);
     keep(session.history, std::move(line));
   }
@@ -98,7 +98,7 @@ void remember_command_line(Session& session, std::string_view typed) {
   const Services& services = session.services;
   if (!services.remember_line) return;
   std::string line = trim_white_space(typed);
-  if (!may_remember(line, session.api_key)) return;
+  if (!may_remember(line, session.settings.api_key)) return;
   services.remember_line(line);
   if (!session.history.file) return;
   keep(session.history, std::move(line));

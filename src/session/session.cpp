@@ -14,10 +14,10 @@ std::string sparkle_mark(const Services& services) { return is_windows_10(servic
 
 std::string reply_frame(const Session& session, std::string_view text) {
   std::string framed;
-  framed.reserve(session.sparkle.size() * 2 + session.assistant_name.size() + text.size() + 2);
+  framed.reserve(session.sparkle.size() * 2 + session.settings.assistant_name.size() + text.size() + 2);
   framed += session.sparkle;
   framed += ' ';
-  framed += session.assistant_name;
+  framed += session.settings.assistant_name;
   framed += ' ';
   framed += session.sparkle;
   framed += text;

@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include <expected>
+
+#include "config/settings.hpp"
 #include "platform/speech.hpp"
 #include "session/console.hpp"
 #include "session/history.hpp"
@@ -14,20 +17,14 @@ namespace orvane {
 
 struct Session {
   Services& services;
+  // Read once from the file at startup; the names in it are already printable. `voice_help`
+  // goes off for the rest of the session when the voice fails.
+  Settings settings{};
   std::filesystem::path config_path{};
   std::string sparkle{};
-  std::string assistant_name{};
-  std::string api_key{};
-  std::string user_name{};
   Voice voice{};
-  bool voice_help = false;
-  // Lines read loosely: without accents, with everyday phrasings and the default city.
-  bool forgiving_mode = false;
   std::string version_status{};
   std::string greeting_word{};
-  std::string default_city{};
-  std::string weather_server{};
-  std::string update_server{};
   std::string line{};
   std::string lowered_line{};
   // Set by a feature that could not do what the current line asked (a weather error, no such
@@ -44,6 +41,9 @@ enum class Turn { next, quit, end_of_input };
 struct Failure {
   std::string text{};
 };
+
+// What a feature's run hands back to the command loop.
+using TurnResult = std::expected<Turn, Failure>;
 
 // "✨" unless the OS environment variable names Windows 10.
 bool is_windows_10(const Services& services);

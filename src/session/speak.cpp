@@ -7,7 +7,7 @@ namespace {
 
 void give_up_speech(Session& session, const std::string& reason) {
   // Said once: voice help goes off, so later replies are printed only.
-  session.voice_help = false;
+  session.settings.voice_help = false;
   session.services.out << "\n " << paint(session.services.colour, palette::TROUBLE,
                                          "Synthèse vocale indisponible (" + reason + ") : l'assistant continue sans la voix.")
                        << '\n';
@@ -16,7 +16,7 @@ void give_up_speech(Session& session, const std::string& reason) {
 }  // namespace
 
 void speak(Session& session, std::string_view text) {
-  if (!session.voice_help) return;
+  if (!session.settings.voice_help) return;
   if (!session.voice.speak) {
     give_up_speech(session, "voix non créée");
     return;
@@ -26,7 +26,7 @@ void speak(Session& session, std::string_view text) {
 
 void set_speaking_rate(Session& session, double rate) {
   if (!session.voice.set_rate) return;
-  if (auto set = session.voice.set_rate(rate); !set && session.voice_help) give_up_speech(session, set.error());
+  if (auto set = session.voice.set_rate(rate); !set && session.settings.voice_help) give_up_speech(session, set.error());
 }
 
 }  // namespace orvane

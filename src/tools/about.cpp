@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "session/palette.hpp"
+#include "tools/forgiving_phrasing.hpp"
 #include "unicode/text.hpp"
 #include "unicode/text_layout.hpp"
 #include "unicode/text_wrap.hpp"
@@ -55,9 +56,16 @@ std::string about_answer(const Session& session) {
 bool is_about_request(const Session& session) { return is_question_about(session.lowered_line, "Orvane"); }
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
-asio::awaitable<std::expected<Turn, Failure>> answer_about(Session& session) {
+asio::awaitable<TurnResult> answer_about(Session& session) {
   show_reply(session, Style{.rgb = palette::QUIET_TEXT}, about_answer(session));
   co_return Turn::next;
+}
+
+bool holds_forgiving_about(const Session& session) {
+  if (is_about_request(session) || is_forgiving_about_request(session.lowered_line)) return true;
+  // "c'est quoi Orvane", "qu'est-ce que Orvane": the phrases are listed with spaces in between.
+  std::string spaced = replace_all(replace_all(session.lowered_line, "’", " "), "'", " ");
+  return is_question_about(replace_all(spaced, "-", " "), "Orvane");
 }
 
 }  // namespace orvane

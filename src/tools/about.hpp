@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "session/session.hpp"
+#include "session/command_row.hpp"
 
 namespace orvane {
 
@@ -26,6 +26,10 @@ std::string about_answer(const Session& session);
 
 // A question about Orvane.
 bool is_about_request(const Session& session);
-[[nodiscard]] asio::awaitable<std::expected<Turn, Failure>> answer_about(Session& session);
+// The forgiving mode also takes "qui es-tu", "c'est quoi Orvane" and the like.
+bool holds_forgiving_about(const Session& session);
+[[nodiscard]] asio::awaitable<TurnResult> answer_about(Session& session);
+
+inline constexpr CommandRow ABOUT_ROW{is_about_request, answer_about, holds_forgiving_about};
 
 }  // namespace orvane

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "session/palette.hpp"
+#include "tools/forgiving_phrasing.hpp"
 #include "unicode/text.hpp"
 
 namespace orvane {
@@ -146,7 +147,7 @@ bool is_calculation_request(const Session& session) {
 }
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
-asio::awaitable<std::expected<Turn, Failure>> show_calculation(Session& session) {
+asio::awaitable<TurnResult> show_calculation(Session& session) {
   const std::string expression = normalize_expression(session.lowered_line);
   const CalcResult result = calculate(expression);
   if (!result) session.line_failed = true;
@@ -155,5 +156,7 @@ asio::awaitable<std::expected<Turn, Failure>> show_calculation(Session& session)
   show_reply(session, Style{.rgb = palette::ANSWER}, reply_frame(session, answer));
   co_return Turn::next;
 }
+
+bool holds_forgiving_calculation(const Session& session) { return looks_like_arithmetic(session.lowered_line); }
 
 }  // namespace orvane

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "session/session.hpp"
+#include "session/command_row.hpp"
 
 namespace orvane {
 
@@ -37,6 +37,11 @@ std::string format_number(double value);
 // Any of "+", "-", "*", "/" in the lower-cased line.
 bool is_calculation_request(const Session& session);
 // Calculates the lower-cased line and shows the result or the error in the reply frame.
-[[nodiscard]] asio::awaitable<std::expected<Turn, Failure>> show_calculation(Session& session);
+[[nodiscard]] asio::awaitable<TurnResult> show_calculation(Session& session);
+// The forgiving mode takes only a line that looks like arithmetic: "fait-il" and "es-tu" never
+// reach the calculator.
+bool holds_forgiving_calculation(const Session& session);
+
+inline constexpr CommandRow CALCULATOR_ROW{is_calculation_request, show_calculation, holds_forgiving_calculation};
 
 }  // namespace orvane

@@ -29,8 +29,8 @@ void show_time(Services& services, std::string_view assistant_name) {
 bool is_time_request(const Session& session) { return contains(session.lowered_line, "heure"); }
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
-asio::awaitable<std::expected<Turn, Failure>> tell_time(Session& session) {
-  show_time(session.services, session.assistant_name);
+asio::awaitable<TurnResult> tell_time(Session& session) {
+  show_time(session.services, session.settings.assistant_name);
   co_return Turn::next;
 }
 

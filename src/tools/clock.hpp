@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/clock.hpp"
-#include "session/session.hpp"
+#include "session/command_row.hpp"
 
 namespace orvane {
 
@@ -19,6 +19,8 @@ void show_time(Services& services, std::string_view assistant_name);
 
 // "heure" anywhere in the lower-cased line.
 bool is_time_request(const Session& session);
-[[nodiscard]] asio::awaitable<std::expected<Turn, Failure>> tell_time(Session& session);
+[[nodiscard]] asio::awaitable<TurnResult> tell_time(Session& session);
+
+inline constexpr CommandRow CLOCK_ROW{is_time_request, tell_time};
 
 }  // namespace orvane

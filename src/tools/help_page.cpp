@@ -11,6 +11,7 @@
 
 #include "session/palette.hpp"
 #include "session/speak.hpp"
+#include "tools/forgiving_phrasing.hpp"
 
 namespace orvane {
 namespace {
@@ -137,13 +138,17 @@ bool write_help_page(Services& services) {
 bool is_help_request(const Session& session) { return session.lowered_line == "aide" || session.lowered_line == "?"; }
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
-asio::awaitable<std::expected<Turn, Failure>> show_help(Session& session) {
+asio::awaitable<TurnResult> show_help(Session& session) {
   show_reply(session, Style{.rgb = palette::ANSWER}, reply_frame(session, " Génération de la page d'aide..."));
   speak(session, "Génération de la page d'aide");
   session.services.out.flush();
   co_await session.services.wait(std::chrono::seconds(3));
   if (!write_help_page(session.services)) session.line_failed = true;
   co_return Turn::next;
+}
+
+bool holds_forgiving_help(const Session& session) {
+  return is_help_request(session) || is_forgiving_help_request(session.lowered_line);
 }
 
 }  // namespace orvane

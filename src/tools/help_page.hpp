@@ -6,7 +6,7 @@
 #include <expected>
 #include <string_view>
 
-#include "session/session.hpp"
+#include "session/command_row.hpp"
 
 namespace orvane {
 
@@ -20,6 +20,10 @@ bool write_help_page(Services& services);
 // The whole line is "aide" or "?".
 bool is_help_request(const Session& session);
 // Announces the page, says so aloud, waits three seconds, then writes and opens it.
-[[nodiscard]] asio::awaitable<std::expected<Turn, Failure>> show_help(Session& session);
+[[nodiscard]] asio::awaitable<TurnResult> show_help(Session& session);
+// The forgiving mode also takes help asked in a sentence: "aide-moi", "j'ai besoin d'aide".
+bool holds_forgiving_help(const Session& session);
+
+inline constexpr CommandRow HELP_ROW{is_help_request, show_help, holds_forgiving_help};
 
 }  // namespace orvane

@@ -12,6 +12,7 @@
 #include "platform/desktop_entries.hpp"
 #include "platform/interruption.hpp"
 #include "platform/launcher.hpp"
+#include "tools/forgiving_phrasing.hpp"
 #include "unicode/printable_text.hpp"
 #include "unicode/text.hpp"
 
@@ -341,8 +342,23 @@ bool is_launch_request(const Session& session) {
 }
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
-asio::awaitable<std::expected<Turn, Failure>> launch_then_pause(Session& session) {
+asio::awaitable<TurnResult> launch_then_pause(Session& session) {
   if (!launch_application(session.services, session.lowered_line)) session.line_failed = true;
+  session.services.sleep(std::chrono::seconds(2));
+  co_return Turn::next;
+}
+
+bool holds_forgiving_launch(const Session& session) {
+  return is_launch_request(session) || forgiving_application_name(session.lowered_line).has_value();
+}
+
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
+asio::awaitable<TurnResult> run_forgiving_launch(Session& session) {
+  // "relance steam" has no launch verb of its own: it keeps the fixed reading.
+  const auto name = forgiving_application_name(session.lowered_line);
+  const bool launched = name ? launch_named_application(session.services, *name)
+                             : launch_application(session.services, session.lowered_line);
+  if (!launched) session.line_failed = true;
   session.services.sleep(std::chrono::seconds(2));
   co_return Turn::next;
 }

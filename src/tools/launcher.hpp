@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "session/services.hpp"
-#include "session/session.hpp"
+#include "session/command_row.hpp"
 
 namespace orvane {
 
@@ -43,6 +43,12 @@ bool launch_named_application(Services& services, std::string_view name);
 // The command loop's check for a launch request, and its branch: the launch, then a two-second
 // pause that blocks the thread so that the started program can take the console first.
 bool is_launch_request(const Session& session);
-[[nodiscard]] asio::awaitable<std::expected<Turn, Failure>> launch_then_pause(Session& session);
+[[nodiscard]] asio::awaitable<TurnResult> launch_then_pause(Session& session);
+// The forgiving mode also takes the other launch verbs ("ouvre", "lancer", "démarre"...).
+bool holds_forgiving_launch(const Session& session);
+[[nodiscard]] asio::awaitable<TurnResult> run_forgiving_launch(Session& session);
+
+inline constexpr CommandRow LAUNCH_ROW{is_launch_request, launch_then_pause, holds_forgiving_launch,
+                                       run_forgiving_launch};
 
 }  // namespace orvane

@@ -109,9 +109,15 @@ bool is_launcher_mode_request(const Session& session) {
 }
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
-asio::awaitable<std::expected<Turn, Failure>> run_launcher_mode(Session& session) {
+asio::awaitable<TurnResult> run_launcher_mode(Session& session) {
   if (!launcher_mode(session.services)) session.line_failed = true;
   co_return Turn::next;
+}
+
+bool holds_forgiving_launcher_mode(const Session& session) {
+  if (is_launcher_mode_request(session)) return true;
+  const std::string normalized = normalize_text(session.lowered_line);
+  return normalized == "launcher" || normalized == "mode l";
 }
 
 }  // namespace orvane

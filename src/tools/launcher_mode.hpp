@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "session/session.hpp"
+#include "session/command_row.hpp"
 
 namespace orvane {
 
@@ -32,6 +32,11 @@ bool launcher_mode(Services& services);
 
 // The whole line is "launcher" or "mode l".
 bool is_launcher_mode_request(const Session& session);
-[[nodiscard]] asio::awaitable<std::expected<Turn, Failure>> run_launcher_mode(Session& session);
+// The forgiving mode also takes it without accents or with extra spaces.
+bool holds_forgiving_launcher_mode(const Session& session);
+[[nodiscard]] asio::awaitable<TurnResult> run_launcher_mode(Session& session);
+
+inline constexpr CommandRow LAUNCHER_MODE_ROW{is_launcher_mode_request, run_launcher_mode,
+                                              holds_forgiving_launcher_mode};
 
 }  // namespace orvane

@@ -26,14 +26,14 @@ bool open_in_browser(Services& services, const std::string& url) {
 }
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
-asio::awaitable<std::expected<Turn, Failure>> web_search_offer(Session& session) {
+asio::awaitable<TurnResult> web_search_offer(Session& session) {
   Services& services = session.services;
   show_reply(session, Style{.rgb = palette::ANSWER},
              reply_frame(session, " Désolé mais votre saisie est erronée. Voulez-vous que je recherche sur Internet ? (o/n)"));
   speak(session, "Désolé mais votre saisie est eronne. Voulez-vous que je recherche sur Internet ? (o/n)");
   // Unlike the command prompt, the ": " stays outside the colour here.
   const ReadLineResult read = services.read_line(
-      "\n " + paint(services.colour, Style{.basic = BasicColour::blue, .bold = true}, session.user_name) + ": ");
+      "\n " + paint(services.colour, Style{.basic = BasicColour::blue, .bold = true}, session.settings.user_name) + ": ");
   if (!read) co_return std::unexpected(Failure{"Erreur lecture confirmation: " + read.error()});
   if (!read->has_value()) co_return Turn::end_of_input;
   const std::string answer = to_lower(trim_white_space(**read));

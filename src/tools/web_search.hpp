@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "session/session.hpp"
+#include "session/command_row.hpp"
 
 namespace orvane {
 
@@ -16,6 +16,9 @@ std::string search_address(std::string_view line);
 bool open_in_browser(Services& services, const std::string& url);
 
 // Ends the program (end of input) when the answer never comes.
-[[nodiscard]] asio::awaitable<std::expected<Turn, Failure>> web_search_offer(Session& session);
+[[nodiscard]] asio::awaitable<TurnResult> web_search_offer(Session& session);
+
+// The last row: whatever no other feature took.
+inline constexpr CommandRow WEB_SEARCH_ROW{always, web_search_offer};
 
 }  // namespace orvane

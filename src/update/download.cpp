@@ -7,14 +7,18 @@
 #include <optional>
 #include <ostream>
 #include <system_error>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "base/try.hpp"
 #include "net/http_texts.hpp"
 #include "platform/files.hpp"
 #include "platform/http.hpp"
+#include "session/forgiving_words.hpp"
 #include "session/palette.hpp"
 #include "session/speak.hpp"
+#include "unicode/text.hpp"
 #include "update/version_check.hpp"
 
 namespace orvane {
@@ -146,7 +150,7 @@ asio::awaitable<void> run_update_command(Session& session) {
   services.out.flush();
 
   const auto downloaded =
-      co_await download_update(services, server_address(session.update_server, DOWNLOAD_PATH), destination);
+      co_await download_update(services, server_address(session.settings.update_server, DOWNLOAD_PATH), destination);
   if (downloaded) {
     show_reply(session, Style{.rgb = palette::DONE},
                reply_frame(session, " Terminé ! Fichier enregistré dans : " + display_path(destination)));
@@ -161,8 +165,20 @@ asio::awaitable<void> run_update_command(Session& session) {
 
 bool holds_update_request(const Session& session) { return is_update_request(session.lowered_line); }
 
+bool holds_forgiving_update(const Session& session) {
+  // The keywords as the forgiving mode writes words, each between spaces.
+  static const std::vector<std::string> KEYS = [] {
+    std::vector<std::string> keys;
+    for (const std::string_view keyword : UPDATE_KEYWORDS)
+      keys.push_back(" " + forgiving_key_line(forgiving_words(keyword)) + " ");
+    return keys;
+  }();
+  const std::string line = " " + forgiving_key_line(forgiving_words(session.lowered_line)) + " ";
+  return std::any_of(KEYS.begin(), KEYS.end(), [&line](const std::string& key) { return contains(line, key); });
+}
+
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
-asio::awaitable<std::expected<Turn, Failure>> update_turn(Session& session) {
+asio::awaitable<TurnResult> update_turn(Session& session) {
   co_await run_update_command(session);
   co_return Turn::next;
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "session/session.hpp"
+#include "session/command_row.hpp"
 
 namespace orvane {
 
@@ -44,6 +44,10 @@ asio::awaitable<void> run_update_command(Session& session);
 
 // The command loop's check and branch.
 bool holds_update_request(const Session& session);
-[[nodiscard]] asio::awaitable<std::expected<Turn, Failure>> update_turn(Session& session);
+// The same keywords as whole words, so that "météo à majorque" stays a weather request.
+bool holds_forgiving_update(const Session& session);
+[[nodiscard]] asio::awaitable<TurnResult> update_turn(Session& session);
+
+inline constexpr CommandRow UPDATE_ROW{holds_update_request, update_turn, holds_forgiving_update};
 
 }  // namespace orvane

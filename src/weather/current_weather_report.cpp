@@ -20,7 +20,7 @@ std::string framed(const Session& session, std::string_view text) {
   const std::string mark = sparkle_mark(session.services);
   std::string out = mark;
   out += ' ';
-  out += session.assistant_name;
+  out += session.settings.assistant_name;
   out += ' ';
   out += mark;
   out += text;
@@ -69,7 +69,7 @@ void show_weather_failure(Session& session, const WeatherFailure& failure, std::
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<void> show_current_weather(Session& session, std::string city) {
   // Built apart: a temporary inside a co_await expression is not safe with every compiler we use.
-  WeatherQuery query{.server = session.weather_server, .city = city, .key = session.api_key, .limits = {}};
+  WeatherQuery query{.server = session.settings.weather_server, .city = city, .key = session.settings.api_key, .limits = {}};
   const auto answer = co_await fetch_current_weather(session.services, std::move(query));
   if (!answer) {
     show_weather_failure(session, answer.error(), city);

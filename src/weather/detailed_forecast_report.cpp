@@ -74,7 +74,7 @@ asio::awaitable<void> show_detailed_forecast(Session& session, std::string city,
   if (!answer) co_return;
   const unsigned days = day_count(request);
   session.services.out << render_detailed_forecast(showable_forecast(*answer, NeedsTime::yes), days, mark,
-                                                   session.assistant_name, session.services.colour);
+                                                   session.settings.assistant_name, session.services.colour);
 }
 
 }  // namespace orvane

@@ -51,7 +51,7 @@ std::string render_forecast(const ForecastResponse& forecast, unsigned days, boo
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<std::optional<ForecastResponse>> fetch_forecast_for_report(Session& session, std::string city) {
   // Built apart: a temporary inside a co_await expression is not safe with every compiler we use.
-  WeatherQuery query{.server = session.weather_server, .city = city, .key = session.api_key, .limits = {}};
+  WeatherQuery query{.server = session.settings.weather_server, .city = city, .key = session.settings.api_key, .limits = {}};
   auto answer = co_await fetch_forecast(session.services, std::move(query));
   if (answer) co_return std::move(*answer);
   session.line_failed = true;

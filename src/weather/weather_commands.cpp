@@ -8,9 +8,24 @@
 #include "weather/current_weather_report.hpp"
 #include "weather/detailed_forecast_report.hpp"
 #include "weather/forecast_report.hpp"
+#include "weather/forgiving_request.hpp"
 #include "weather/request_recognition.hpp"
 
 namespace orvane {
+namespace {
+
+// The city the request names, or the default one, said in one line so that the user knows
+// which city the answer is about.
+std::string city_or_default(Session& session) {
+  std::string city = extract_forgiving_city(session.lowered_line);
+  const std::string& default_city = session.settings.default_city;
+  if (!city.empty() || default_city.empty()) return city;
+  show_reply(session, Style{.rgb = palette::SECONDARY},
+             reply_frame(session, " Aucune ville précisée : météo pour la ville par défaut, " + default_city + "."));
+  return default_city;
+}
+
+}  // namespace
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<void> show_forecast_for(Session& session, std::string city, DayCount day_count) {
@@ -33,16 +48,37 @@ asio::awaitable<void> show_forecast_for(Session& session, std::string city, DayC
 bool is_forecast_command(const Session& session) { return is_forecast_request(session.lowered_line); }
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
-asio::awaitable<std::expected<Turn, Failure>> run_forecast_command(Session& session) {
-  co_await show_forecast_for(session, extract_forecast_city(session.lowered_line), forecast_day_count);
+asio::awaitable<TurnResult> run_forecast_command(Session& session) {
+  std::string city = extract_forecast_city(session.lowered_line);
+  co_await show_forecast_for(session, std::move(city), forecast_day_count);
   co_return Turn::next;
 }
 
 bool is_current_weather_command(const Session& session) { return is_current_weather_request(session.lowered_line); }
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
-asio::awaitable<std::expected<Turn, Failure>> run_current_weather_command(Session& session) {
+asio::awaitable<TurnResult> run_current_weather_command(Session& session) {
   std::string city = extract_current_weather_city(session.lowered_line);
+  co_await show_current_weather(session, std::move(city));
+  co_return Turn::next;
+}
+
+bool holds_forgiving_forecast(const Session& session) { return is_forgiving_forecast_request(session.lowered_line); }
+
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
+asio::awaitable<TurnResult> run_forgiving_forecast(Session& session) {
+  std::string city = city_or_default(session);
+  co_await show_forecast_for(session, std::move(city), forgiving_day_count);
+  co_return Turn::next;
+}
+
+bool holds_forgiving_current_weather(const Session& session) {
+  return is_forgiving_current_weather_request(session.lowered_line);
+}
+
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
+asio::awaitable<TurnResult> run_forgiving_current_weather(Session& session) {
+  std::string city = city_or_default(session);
   co_await show_current_weather(session, std::move(city));
   co_return Turn::next;
 }

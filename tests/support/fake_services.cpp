@@ -109,12 +109,12 @@ FakeWorld::FakeWorld() : services{.out = out, .err = err} {
 Session FakeWorld::make_session() {
   Session session{.services = services};
   session.sparkle = "✨";
-  session.assistant_name = "Vedidi";
-  session.user_name = "Marie";
-  session.api_key = "0123456789abcdef0123456789abcdef";
-  session.default_city = "Paris";
+  session.settings.assistant_name = "Vedidi";
+  session.settings.user_name = "Marie";
+  session.settings.api_key = "0123456789abcdef0123456789abcdef";
+  session.settings.default_city = "Paris";
   session.voice = *services.create_voice();
-  session.voice_help = true;
+  session.settings.voice_help = true;
   return session;
 }
 

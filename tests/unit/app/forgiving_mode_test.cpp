@@ -205,9 +205,9 @@ class ForgivingModeTable : public ::testing::Test {
     world.services.colour = false;
     world.input = {std::string(line)};
     Session session = world.make_session();
-    session.weather_server = server.base();
-    session.update_server = "http://127.0.0.1:" + std::to_string(testing::closed_port());
-    session.forgiving_mode = forgiving;
+    session.settings.weather_server = server.base();
+    session.settings.update_server = "http://127.0.0.1:" + std::to_string(testing::closed_port());
+    session.settings.forgiving_mode = forgiving;
     const std::size_t asked_before = server.targets().size();
     const auto ended = testing::run_sync(run_command_loop(session));
     const std::string printed = world.out.str();

@@ -188,7 +188,7 @@ TEST(CommandLoop, TheKeywordTheUpdateHintNamesStartsTheUpdate) {
   FakeWorld world;
   world.input = {keyword};
   Session session = world.make_session();
-  session.update_server = "http://127.0.0.1:9";  // nothing listens: the download fails at once
+  session.settings.update_server = "http://127.0.0.1:9";  // nothing listens: the download fails at once
   EXPECT_EQ(run_sync(run_command_loop(session)), Turn::end_of_input);
   EXPECT_NE(world.out.str().find("Téléchargement de la mise à jour en cours…"), std::string::npos) << world.out.str();
   EXPECT_EQ(world.out.str().find("aide.html"), std::string::npos);

@@ -27,7 +27,7 @@ TEST(Speech, FailingVoiceIsReportedOnceThenSilent) {
   Session session = world.make_session();
   speak(session, "un");
   speak(session, "deux");
-  EXPECT_FALSE(session.voice_help);
+  EXPECT_FALSE(session.settings.voice_help);
   const std::string out = world.out.str();
   EXPECT_EQ(out, "\n \x1b[38;2;255;85;85mSynthèse vocale indisponible (aucune sortie audio) : l'assistant continue sans "
                  "la voix.\x1b[0m\n");
@@ -36,7 +36,7 @@ TEST(Speech, FailingVoiceIsReportedOnceThenSilent) {
 TEST(Speech, NothingIsSpokenWhenVoiceHelpIsOff) {
   testing::FakeWorld world;
   Session session = world.make_session();
-  session.voice_help = false;
+  session.settings.voice_help = false;
   speak(session, "un");
   EXPECT_TRUE(world.spoken.empty());
   EXPECT_EQ(world.out.str(), "");

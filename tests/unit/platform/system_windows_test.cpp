@@ -108,7 +108,7 @@ TEST(WindowsSpeech, AVoiceThatCannotSpeakTurnsSpeechOffWithOneNotice) {
   if (voice && voice->speak("")) GTEST_SKIP() << "this system's voice speaks";
   speak(session, "Bonjour Marie");
   speak(session, "Au revoir");
-  EXPECT_FALSE(session.voice_help);
+  EXPECT_FALSE(session.settings.voice_help);
   const std::string out = world.out.str();
   EXPECT_TRUE(out.starts_with("\n \x1b[38;2;255;85;85mSynthèse vocale indisponible (")) << out;
   EXPECT_TRUE(out.ends_with(") : l'assistant continue sans la voix.\x1b[0m\n")) << out;

@@ -75,7 +75,7 @@ TEST(CommandHistory, KeptLinesReachTheEditorAndTheFileButNotTheKey) {
   std::ofstream(file) << "heure\n";
 
   Session session = world.make_session();
-  session.api_key = std::string(KEY);
+  session.settings.api_key = std::string(KEY);
   open_history(session, true);
   remember_command_line(session, "  2+2  ");
   remember_command_line(session, "2+2");

@@ -245,7 +245,7 @@ TEST_F(DownloadTest, CommandAnnouncesDownloadsAndTellsWhere) {
   world.home = folder.path();
   world.downloads = folder / "Téléchargements";
   Session session = world.make_session();
-  session.update_server = server.base();
+  session.settings.update_server = server.base();
 
   run_sync(run_update_command(session));
   const auto saved = folder / "Téléchargements" / "AssistantOrvaneWindows.zip";
@@ -261,7 +261,7 @@ TEST_F(DownloadTest, CommandReportsAFailureInRedAndGoesOn) {
   server.start();
   world.home = folder.path();
   Session session = world.make_session();
-  session.update_server = server.base();
+  session.settings.update_server = server.base();
 
   EXPECT_EQ(run_sync(update_turn(session)), Turn::next);
   const std::string message = "✨ Vedidi ✨ Erreur pendant la mise à jour : Téléchargement impossible (HTTP 404 Not Found).";

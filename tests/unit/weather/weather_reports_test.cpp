@@ -31,8 +31,8 @@ class WeatherReports : public ::testing::Test {
   Session session = world.make_session();
 
   WeatherReports() {
-    session.weather_server = server.base();
-    session.api_key = std::string(KEY);
+    session.settings.weather_server = server.base();
+    session.settings.api_key = std::string(KEY);
     session.config_path = "/home/marie/assistantorvaneconf.tkt";
   }
 
@@ -81,7 +81,7 @@ TEST_F(WeatherReports, CurrentWeatherInSevenBlocksAndThreeSpokenTexts) {
 }
 
 TEST_F(WeatherReports, CurrentWeatherNumbersAndEmptyConditions) {
-  session.voice_help = false;
+  session.settings.voice_help = false;
   answer(CURRENT, 200,
          R"({"main":{"temp":-0.0,"humidity":0,"pressure":987,"feels_like":null},"weather":[],"name":"Brest",)"
          R"("wind":{"speed":12.25,"deg":0}})");
@@ -120,13 +120,13 @@ TEST_F(WeatherReports, CurrentWeatherFailuresAreFramedMessages) {
             block(basic_red("✨ Vedidi ✨  Erreur lors de la conversion du JSON : type invalide à `main.humidity` : "
                             "nombre 65.0, attendu un entier non signé de 64 bits")));
 
-  session.weather_server = "http://127.0.0.1:" + std::to_string(testing::closed_port());
+  session.settings.weather_server = "http://127.0.0.1:" + std::to_string(testing::closed_port());
   EXPECT_EQ(current("pau"),
             block("\x1b[38;2;255;0;0m✨ Vedidi ✨ Erreur : impossible de se connecter à Internet. Vérifiez votre "
                   "connexion.\x1b[0m"));
 
   testing::RawServer closes("");
-  session.weather_server = closes.base();
+  session.settings.weather_server = closes.base();
   const std::string request_failure = current("pau");
   EXPECT_TRUE(request_failure.starts_with("\n \x1b[31m✨ Vedidi ✨ Erreur lors de la requête HTTP : ")) << request_failure;
   EXPECT_TRUE(world.spoken.empty());
@@ -250,7 +250,7 @@ TEST_F(WeatherReports, ForecastFailuresAreShownAndTheAssistantGoesOn) {
   EXPECT_EQ(forecast("prévisions météo pau"), decoding);
   EXPECT_EQ(detailed("prévisions détaillées pau"), decoding);
 
-  session.weather_server = "http://127.0.0.1:" + std::to_string(testing::closed_port());
+  session.settings.weather_server = "http://127.0.0.1:" + std::to_string(testing::closed_port());
   const std::string connection =
       block("\x1b[38;2;255;0;0m✨ Vedidi ✨ Erreur : impossible de se connecter à Internet. Vérifiez votre "
             "connexion.\x1b[0m");
@@ -258,7 +258,7 @@ TEST_F(WeatherReports, ForecastFailuresAreShownAndTheAssistantGoesOn) {
   EXPECT_EQ(detailed("prévisions détaillées pau"), connection);
 
   testing::RawServer closes("");
-  session.weather_server = closes.base();
+  session.settings.weather_server = closes.base();
   EXPECT_TRUE(forecast("prévisions météo pau").starts_with("\n \x1b[31m✨ Vedidi ✨ Erreur lors de la requête HTTP : "));
 }
 
@@ -268,7 +268,7 @@ TEST_F(WeatherReports, NoRealKeySendsNoRequest) {
   answer(FORECAST, 200, testing::weather_fixture("forecast_pau.json"));
   for (const std::string_view key : {"", "000000000000000"}) {
     SCOPED_TRACE(key);
-    session.api_key = std::string(key);
+    session.settings.api_key = std::string(key);
     EXPECT_EQ(current("saint étienne"),
               block(basic_red("✨ Vedidi ✨ Aucune vraie clé API renseignée. La météo ne sera pas affichée.")));
     const std::string warning =

@@ -1,0 +1,14 @@
+// Leaving: "quitter" or "exit", a farewell, then the end of the session.
+#pragma once
+
+#include "session/command_row.hpp"
+
+namespace orvane {
+
+bool is_quit_request(const Session& session);
+// Says goodbye aloud and on screen, then pauses so the voice can finish.
+[[nodiscard]] asio::awaitable<TurnResult> quit(Session& session);
+
+inline constexpr CommandRow QUIT_ROW{is_quit_request, quit};
+
+}  // namespace orvane
