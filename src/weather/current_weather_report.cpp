@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "net/http_texts.hpp"
+#include "platform/files.hpp"
 #include "session/palette.hpp"
 #include "session/speak.hpp"
 #include "unicode/printable_text.hpp"
@@ -25,7 +26,7 @@ void show_failure(Session& session, const Style& style, std::string_view text) {
 
 std::string key_refused_advice(const Session& session) {
   return "Indiquez une clé valide sur la ligne « apikey » du fichier de configuration : " +
-         printable_text(session.config_path.string());
+         printable_text(display_path(session.config_path));
 }
 
 void show_weather_failure(Session& session, const WeatherFailure& failure, std::string_view city) {
