@@ -32,6 +32,7 @@ namespace orvane {
 // taken by value (no `const std::string&`, no reference to a local), and work handed to a worker
 // thread owns or shares everything it touches, never a reference into a coroutine frame. The
 // clang-tidy checks in CI hold the code to this; the lent records are the only places marked.
+// How the arguments of a co_await are made: session/background_task.hpp.
 struct Services {
   // Writes the prompt and reads the line typed after it; on a terminal the line editor draws
   // the prompt itself.
