@@ -99,7 +99,7 @@ asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services, 
     set_speaking_rate(session, 1.33);
     session.default_city = settings.default_city;
     session.forgiving_mode = settings.forgiving_mode;
-    CO_TRY_LET(ran, co_await run_lines(session, one_shot_run->lines));
+    CO_TRY_LET(ran, co_await run_lines(session, std::move(one_shot_run->lines)));
     one_shot_run->all_succeeded = ran;
     co_return std::expected<void, Failure>{};
   }
