@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
                        return;
                      } catch (...) {
                      }
-                     std::cerr << "Error: erreur interne inattendue\n";
+                     std::cerr << "Erreur interne inattendue\n";
                    } else if (!result) {
                      std::cerr << result.error().text << '\n';
                    } else {

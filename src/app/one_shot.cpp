@@ -9,12 +9,10 @@
 namespace orvane {
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
-asio::awaitable<std::expected<bool, Failure>> run_lines(Session& session, std::span<const std::string> lines) {
+asio::awaitable<std::expected<bool, Failure>> run_lines(Session& session, std::vector<std::string> lines) {
   bool all_succeeded = true;
-  for (const std::string& line : lines) {
-    // A copy: the loop's line may be rewritten while the feature runs.
-    std::string typed = line;
-    CO_TRY_LET(result, co_await run_line(session, std::move(typed)));
+  for (std::string& line : lines) {
+    CO_TRY_LET(result, co_await run_line(session, std::move(line)));
     if (session.line_failed) all_succeeded = false;
     if (result == Turn::quit) break;
     // A question left unanswered ends its prompt's line, as the session does at the end of input.

@@ -4,8 +4,8 @@
 #include <asio/awaitable.hpp>
 
 #include <expected>
-#include <span>
 #include <string>
+#include <vector>
 
 #include "session/session.hpp"
 
@@ -13,8 +13,9 @@ namespace orvane {
 
 // Runs each line through the command loop's checks, in order; a quit word stops there. A
 // question that meets the end of input counts as declined and the next line runs. True when
-// every line's feature did what it was asked.
+// every line's feature did what it was asked. The lines are the coroutine's own: nothing of the
+// caller's frame has to outlive a suspension.
 [[nodiscard]]
-asio::awaitable<std::expected<bool, Failure>> run_lines(Session& session, std::span<const std::string> lines);
+asio::awaitable<std::expected<bool, Failure>> run_lines(Session& session, std::vector<std::string> lines);
 
 }  // namespace orvane

@@ -98,7 +98,7 @@ asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services, 
   if (auto voice = services.create_voice()) session.voice = std::move(*voice);
   if (one_shot) {
     set_speaking_rate(session, 1.33);
-    CO_TRY_LET(ran, co_await run_lines(session, one_shot_run->lines));
+    CO_TRY_LET(ran, co_await run_lines(session, std::move(one_shot_run->lines)));
     one_shot_run->all_succeeded = ran;
     co_return std::expected<void, Failure>{};
   }

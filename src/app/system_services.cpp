@@ -94,6 +94,9 @@ asio::awaitable<void> wait_for_end(std::shared_ptr<TaskEnd> end) {
 
 orvane::StartedTask start_on_worker(asio::thread_pool& pool, asio::io_context::executor_type main_executor,
                                     std::function<asio::awaitable<void>()> task) {
+  // What the main task printed so far goes out now, from its own thread: the work must never
+  // flush the console from the worker (see `services.http`).
+  std::cout.flush();
   auto end = std::make_shared<TaskEnd>(main_executor);
   asio::co_spawn(pool, std::move(task), asio::bind_executor(main_executor, [end](std::exception_ptr error) {
                    end->error = error;
@@ -144,6 +147,7 @@ Services system_services(asio::io_context& context, asio::thread_pool& pool, std
   if (auto editor = open_line_editor(std::cout, COMMAND_WORDS); editor && catch_interruptions()) {
     services.read_line = std::move(editor->read_line);
     services.remember_line = std::move(editor->remember);
+    services.remembered_lines = std::move(editor->remembered);
   } else {
     services.read_line = [](std::string_view prompt) {
       std::cout << prompt << std::flush;
@@ -179,8 +183,12 @@ Services system_services(asio::io_context& context, asio::thread_pool& pool, std
   // co_await expression twice, so the request travels as a coroutine argument instead.
   // One client per service host for the whole session: the weather requests after the first
   // go out on the connection the first one opened.
-  services.http = [&pool, scale, clients = make_kept_http_clients()](HttpRequest request) {
-    std::cout.flush();
+  // The flush happens on the main task only, before the exchange leaves for a worker. The
+  // startup version check calls this from a worker, and a worker never touches the console:
+  // on Windows cout's buffer is our console writer, which takes no lock.
+  services.http = [&pool, main_thread = context.get_executor(), scale,
+                   clients = make_kept_http_clients()](HttpRequest request) {
+    if (main_thread.running_in_this_thread()) std::cout.flush();
     return interruptible_exchange(pool.get_executor(), clients, with_scaled_limits(std::move(request), scale));
   };
   services.create_voice = create_system_voice;

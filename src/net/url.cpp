@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/ascii.hpp"
+
 namespace orvane {
 namespace {
 
@@ -14,11 +16,6 @@ void append_escaped(std::string& out, unsigned char byte) {
   out += HEX[byte >> 4];
   out += HEX[byte & 0x0F];
 }
-
-bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 enum class Section { path, query, fragment };
 

@@ -12,7 +12,7 @@ namespace orvane {
 // Bytes that are not UTF-8 come back as U+FFFD.
 using ReadLineResult = std::expected<std::optional<std::string>, std::string>;
 
-ReadLineResult read_console_line();
+[[nodiscard]] ReadLineResult read_console_line();
 
 // Opens the null device on any of standard input, output and error that the program was started
 // without, so that the first file or socket it opens cannot take their numbers. Called first

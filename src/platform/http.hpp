@@ -70,15 +70,16 @@ struct HttpResponse {
 using HttpResult = std::expected<HttpResponse, TransportFailure>;
 
 // An exchange on a client of its own, dropped with its connection when the exchange ends.
-HttpResult perform_http(const HttpRequest& request);
+[[nodiscard]] HttpResult perform_http(const HttpRequest& request);
 
 // The clients a session keeps: one per service host (scheme, host and port), so that the
 // requests to a host reuse its connection while the server keeps it open, and a connection the
-// server has closed is opened again. Nothing is set up until the first exchange, on the worker
-// that makes it. Safe to share between threads: an exchange with a host whose client is busy
-// gets a client of its own for that exchange.
+// server has closed is opened again. Making them readies the HTTP library on the caller's
+// thread; no connection is opened until the first exchange, on the worker that makes it. Safe
+// to share between threads: an exchange with a host whose client is busy gets a client of its
+// own for that exchange.
 struct KeptHttpClients;
 std::shared_ptr<KeptHttpClients> make_kept_http_clients();
-HttpResult perform_http(KeptHttpClients& clients, const HttpRequest& request);
+[[nodiscard]] HttpResult perform_http(KeptHttpClients& clients, const HttpRequest& request);
 
 }  // namespace orvane

@@ -1,12 +1,14 @@
 // Reading the user's lines on a terminal with editing, this session's history and completion.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <optional>
 #include <ostream>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.hpp"
 
@@ -15,11 +17,18 @@ namespace orvane {
 // Writes the prompt, then reads one line after it.
 using PromptedReader = std::function<ReadLineResult(std::string_view prompt)>;
 
+// The most lines the command history holds, in the editor and in its file.
+inline constexpr std::size_t HISTORY_LIMIT = 1000;
+
 struct LineEditor {
   PromptedReader read_line{};
   // Adds a line to what Up, Down and Ctrl+R recall; the editor keeps nothing by itself, so
-  // that answers to questions stay out.
+  // that answers to questions stay out. A line equal to the one before is kept once, and past
+  // HISTORY_LIMIT lines the oldest goes.
   std::function<void(std::string_view line)> remember{};
+  // The lines remembered so far, oldest first. The editor's list is the only one: the history
+  // file is written from it.
+  std::function<std::vector<std::string>()> remembered{};
 };
 
 // Nothing when standard input or output is not a terminal, or the editor cannot start: the

@@ -12,6 +12,25 @@
 
 namespace orvane {
 
+// How every coroutine of the program is called. What a co_await passes is made before it, in
+// statements of its own, and goes in by name: a variable moved in (or copied while it is still
+// needed), or the Session& and Services& the main task lends (services.hpp says what may be
+// lent). Only plain values without a destructor, numbers and durations, are written in place.
+//
+//   HttpRequest request{.method = HttpMethod::head, .url = std::move(url)};
+//   const HttpResult result = co_await services.http(std::move(request));   // not http(HttpRequest{...})
+//
+// Why: g++ 12, for Linux and in MinGW alike, destroys some objects made inside a co_await
+// expression before the awaited coroutine has moved them into its frame, and once more after:
+// a use after free, then a double free. Measured on 12.2 under AddressSanitizer: a record built
+// with braces (also as a default argument `= {}`), a lambda with captures (also on its way into
+// a std::function), a coroutine lambda called in place, and the result of `?:` all break; a
+// constructor call, a function's result, a copy or a move of a variable, and a temporary bound
+// to a reference parameter come out right. Clang 19 gets every case right. Where that line
+// falls is the compiler's business, not the language's, so we keep clear of it altogether.
+// Coroutines also take their parameters by value: a reference parameter bound to a temporary
+// dangles as soon as the call and its co_await are two statements apart.
+
 // A task that is already running. `finished` resumes its awaiter once the task has ended (at
 // once when it already has) and rethrows what the task threw; it is awaited at most once.
 struct StartedTask {

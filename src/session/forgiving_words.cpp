@@ -1,9 +1,9 @@
 // Words keyed for loose comparison: accents, apostrophe forms and surrounding punctuation aside.
 #include "session/forgiving_words.hpp"
 
-#include <algorithm>
 #include <array>
 
+#include "base/ascii.hpp"
 #include "unicode/text.hpp"
 
 namespace orvane {
@@ -28,10 +28,6 @@ std::string_view strip_edge_marks(std::string_view word) {
     }
   }
   return word;
-}
-
-bool is_ascii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Most words are plain ASCII and already lower-cased: they skip the Unicode normalisation.

@@ -1,6 +1,7 @@
 // The command history: what the line editor recalls, and its file.
 #include "session/history.hpp"
 
+#include <deque>
 #include <fstream>
 #include <system_error>
 
@@ -14,12 +15,6 @@ namespace {
 // The placeholder of the default configuration is no secret, and matching it would keep out
 // every line with a run of zeros.
 constexpr std::string_view PLACEHOLDER_KEY = "000000000000000";
-
-void keep(CommandHistory& history, std::string line) {
-  if (!history.lines.empty() && history.lines.back() == line) return;
-  history.lines.push_back(std::move(line));
-  while (history.lines.size() > HISTORY_LIMIT) history.lines.pop_front();
-}
 
 }  // namespace
 
@@ -51,7 +46,7 @@ std::vector<std::string> read_history_file(const std::filesystem::path& file) {
 }
 
 std::expected<void, std::string> write_history_file(const std::filesystem::path& file,
-                                                    const std::deque<std::string>& lines) {
+                                                    std::span<const std::string> lines) {
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
   // Written beside the file and renamed over it: a crash halfway leaves the previous file whole.
@@ -87,10 +82,8 @@ void open_history(Session& session, bool across_runs) {
   if (!services.remember_line || !across_runs) return;
   session.history.file = history_file_path(services);
   if (!session.history.file) return;
-  for (std::string& line : read_history_file(*session.history.file)) {
-    if (!may_remember(line, session.settings.api_key)) continue;
-    services.remember_line(line);
-    keep(session.history, std::move(line));
+  for (const std::string& line : read_history_file(*session.history.file)) {
+    if (may_remember(line, session.settings.api_key)) services.remember_line(line);
   }
 }
 
@@ -100,11 +93,10 @@ void remember_command_line(Session& session, std::string_view typed) {
   std::string line = trim_white_space(typed);
   if (!may_remember(line, session.settings.api_key)) return;
   services.remember_line(line);
-  if (!session.history.file) return;
-  keep(session.history, std::move(line));
+  if (!session.history.file || !services.remembered_lines) return;
   // A history that cannot be written only costs the recall at the next start: the line the
   // user typed matters more than saying so.
-  static_cast<void>(write_history_file(*session.history.file, session.history.lines));
+  static_cast<void>(write_history_file(*session.history.file, services.remembered_lines()));
 }
 
 }  // namespace orvane

@@ -2,25 +2,25 @@
 // the user's own.
 #pragma once
 
-#include <cstddef>
-#include <deque>
 #include <expected>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/line_editor.hpp"
 
 namespace orvane {
 
 struct Services;
 struct Session;
 
-inline constexpr std::size_t HISTORY_LIMIT = 1000;
-
+// The lines themselves are the line editor's (`Services::remembered_lines`), limited to
+// HISTORY_LIMIT: the session only knows where they are kept across runs.
 struct CommandHistory {
   std::optional<std::filesystem::path> file{};  // nothing: the lines last as long as the run
-  std::deque<std::string> lines{};              // oldest first, at most HISTORY_LIMIT
 };
 
 // $XDG_STATE_HOME/orvane/historique when that variable holds an absolute path, else
@@ -31,7 +31,7 @@ std::optional<std::filesystem::path> history_file_path(const Services& services)
 std::vector<std::string> read_history_file(const std::filesystem::path& file);
 // Replaces the file in one step by one only its owner may read and write, holding `lines`.
 [[nodiscard]] std::expected<void, std::string> write_history_file(const std::filesystem::path& file,
-                                                    const std::deque<std::string>& lines);
+                                                                 std::span<const std::string> lines);
 
 // A line worth keeping: not blank, and without the weather key in any case.
 bool may_remember(std::string_view line, std::string_view api_key);
@@ -39,7 +39,8 @@ bool may_remember(std::string_view line, std::string_view api_key);
 // Hands the line editor the kept lines (when `across_runs`); nothing at all when lines are not
 // read by the line editor.
 void open_history(Session& session, bool across_runs);
-// Keeps the line typed at the command prompt, in the editor and in the file, written at once.
+// Hands the line typed at the command prompt to the editor, then writes the editor's lines to
+// the file at once.
 void remember_command_line(Session& session, std::string_view typed);
 
 }  // namespace orvane

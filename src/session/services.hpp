@@ -32,6 +32,7 @@ namespace orvane {
 // taken by value (no `const std::string&`, no reference to a local), and work handed to a worker
 // thread owns or shares everything it touches, never a reference into a coroutine frame. The
 // clang-tidy checks in CI hold the code to this; the lent records are the only places marked.
+// How the arguments of a co_await are made: session/background_task.hpp.
 struct Services {
   // Writes the prompt and reads the line typed after it; on a terminal the line editor draws
   // the prompt itself.
@@ -39,6 +40,8 @@ struct Services {
   // Hands a command line to the line editor's history (Up, Ctrl+R); unset when lines are read
   // plainly, and then no history is kept at all.
   std::function<void(std::string_view line)> remember_line{};
+  // The editor's history, oldest first: the one list of the lines, which the history file copies.
+  std::function<std::vector<std::string>()> remembered_lines{};
   // Shows that a slow wait goes on (a spinner, or a progress bar when `progress` is given)
   // until the returned indicator is dropped; unset when output is not a terminal.
   std::function<WaitIndicator(std::string label, std::shared_ptr<const TransferProgress> progress)> show_wait{};

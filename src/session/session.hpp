@@ -49,8 +49,13 @@ using TurnResult = std::expected<Turn, Failure>;
 bool is_windows_10(const Services& services);
 std::string sparkle_mark(const Services& services);
 
-// sparkle, " ", name, " ", sparkle and the text.
+// mark, " ", name, " ", mark and the text.
+std::string reply_frame(std::string_view mark, std::string_view assistant_name, std::string_view text);
+// The same with the session's sparkle, worked out once at startup.
 std::string reply_frame(const Session& session, std::string_view text);
+// The same with the mark worked out again now: the weather reports and the clock follow the
+// environment as it is when they answer.
+std::string fresh_reply_frame(const Session& session, std::string_view text);
 // A line break, one space, the painted text and a line break.
 void show_reply(const Session& session, const Style& style, std::string_view text);
 

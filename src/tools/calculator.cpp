@@ -6,25 +6,13 @@
 #include <cmath>
 #include <limits>
 
+#include "base/ascii.hpp"
 #include "session/palette.hpp"
 #include "tools/forgiving_phrasing.hpp"
 #include "unicode/text.hpp"
 
 namespace orvane {
 namespace {
-
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool equals_ignoring_case(std::string_view text, std::string_view lower_word) {
-  if (text.size() != lower_word.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lower_word[i]) return false;
-  }
-  return true;
-}
 
 // The decimal form, taken apart: where the digits before and after the point are, and the
 // exponent as written. Nothing when the text is not exactly that form.
@@ -37,11 +25,11 @@ struct Decimal {
 std::optional<Decimal> read_decimal(std::string_view text) {
   Decimal decimal;
   std::size_t pos = 0;
-  while (pos < text.size() && is_digit(text[pos])) ++pos;
+  while (pos < text.size() && is_ascii_digit(text[pos])) ++pos;
   decimal.whole = text.substr(0, pos);
   if (pos < text.size() && text[pos] == '.') {
     const std::size_t start = ++pos;
-    while (pos < text.size() && is_digit(text[pos])) ++pos;
+    while (pos < text.size() && is_ascii_digit(text[pos])) ++pos;
     decimal.fraction = text.substr(start, pos - start);
   }
   if (decimal.whole.empty() && decimal.fraction.empty()) return std::nullopt;
@@ -53,7 +41,7 @@ std::optional<Decimal> read_decimal(std::string_view text) {
   if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
   if (pos == text.size()) return std::nullopt;
   for (; pos < text.size(); ++pos) {
-    if (!is_digit(text[pos])) return std::nullopt;
+    if (!is_ascii_digit(text[pos])) return std::nullopt;
     // Far beyond any double either way; only the direction still matters.
     if (decimal.exponent < 1'000'000) decimal.exponent = decimal.exponent * 10 + (text[pos] - '0');
   }
@@ -94,9 +82,9 @@ std::optional<double> parse_number(std::string_view token) {
     token.remove_prefix(1);
   }
   const double sign = negative ? -1.0 : 1.0;
-  if (equals_ignoring_case(token, "inf") || equals_ignoring_case(token, "infinity"))
+  if (ascii_lower_equals(token, "inf") || ascii_lower_equals(token, "infinity"))
     return sign * std::numeric_limits<double>::infinity();
-  if (equals_ignoring_case(token, "nan")) return std::copysign(std::numeric_limits<double>::quiet_NaN(), sign);
+  if (ascii_lower_equals(token, "nan")) return std::copysign(std::numeric_limits<double>::quiet_NaN(), sign);
 
   // The grammar is checked here, so that the converter never sees what it would also take
   // (hexadecimal, "nan(...)", a leading sign of its own).

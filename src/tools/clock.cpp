@@ -20,9 +20,8 @@ std::string format_time_of_day(const LocalTime& time) {
 
 void show_time(Services& services, std::string_view assistant_name) {
   // Read again rather than taken from the session: the mark follows the environment as it is now.
-  const std::string mark = sparkle_mark(services);
-  const std::string message = mark + " " + std::string(assistant_name) + " " + mark + " L'heure actuelle est " +
-                              format_time_of_day(services.local_time());
+  const std::string message = reply_frame(sparkle_mark(services), assistant_name,
+                                          " L'heure actuelle est " + format_time_of_day(services.local_time()));
   services.out << "\n " << paint(services.colour, palette::TIME_OF_DAY, message) << '\n';
 }
 

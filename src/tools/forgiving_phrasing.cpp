@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "base/ascii.hpp"
 #include "session/forgiving_words.hpp"
 
 namespace orvane {
@@ -32,8 +33,6 @@ bool is_one_of(std::string_view key, const std::array<std::string_view, N>& tabl
   return std::find(table.begin(), table.end(), key) != table.end();
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // "lance", or "lance-moi" and the like.
 bool is_launch_verb(std::string_view key) {
   if (is_one_of(key, LAUNCH_VERBS)) return true;
@@ -50,7 +49,7 @@ bool looks_like_arithmetic(std::string_view line) {
     while (before > 0 && line[before - 1] == ' ') --before;
     std::size_t after = at + 1;
     while (after < line.size() && line[after] == ' ') ++after;
-    if (before > 0 && is_digit(line[before - 1]) && after < line.size() && is_digit(line[after])) return true;
+    if (before > 0 && is_ascii_digit(line[before - 1]) && after < line.size() && is_ascii_digit(line[after])) return true;
   }
   return false;
 }

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <ostream>
 
+#include "base/ascii.hpp"
 #include "build_settings.hpp"
 #include "session/palette.hpp"
 #include "tools/web_search.hpp"
@@ -71,7 +72,7 @@ std::optional<std::uint64_t> parse_menu_choice(std::string_view answer) {
   if (answer.starts_with('+')) answer.remove_prefix(1);
   if (answer.empty()) return std::nullopt;
   for (const char c : answer)
-    if (c < '0' || c > '9') return std::nullopt;
+    if (!is_ascii_digit(c)) return std::nullopt;
   std::uint64_t value = 0;
   const auto [end, error] = std::from_chars(answer.data(), answer.data() + answer.size(), value);
   if (error != std::errc() || end != answer.data() + answer.size()) return std::nullopt;

@@ -1,6 +1,7 @@
 // Pattern text and column counting shared by every set of Unicode rules the program is built with.
 #include "unicode/text_layout_common.hpp"
 
+#include "base/ascii.hpp"
 #include "unicode/text.hpp"
 #include "unicode/text_layout.hpp"
 
@@ -11,8 +12,7 @@ std::string regex_literal(std::string_view text) {
   literal.reserve(text.size() * 2);
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    const bool plain = byte >= 0x80 || byte == ' ' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
-                       (c >= 'A' && c <= 'Z');
+    const bool plain = byte >= 0x80 || byte == ' ' || is_ascii_digit(c) || is_ascii_alpha(c);
     if (!plain) literal += (byte < 0x20 || byte == 0x7F) ? "\\x" : "\\";
     if (byte < 0x20 || byte == 0x7F) {
       constexpr char HEX[] = "0123456789abcdef";

@@ -149,8 +149,9 @@ asio::awaitable<void> run_update_command(Session& session) {
   // The download may take minutes: the announcement must be on screen while it runs.
   services.out.flush();
 
-  const auto downloaded =
-      co_await download_update(services, server_address(session.settings.update_server, DOWNLOAD_PATH), destination);
+  std::string address = server_address(session.settings.update_server, DOWNLOAD_PATH);
+  const DownloadLimits limits{};
+  const auto downloaded = co_await download_update(services, std::move(address), destination, limits);
   if (downloaded) {
     show_reply(session, Style{.rgb = palette::DONE},
                reply_frame(session, " Terminé ! Fichier enregistré dans : " + display_path(destination)));

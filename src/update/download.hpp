@@ -37,7 +37,7 @@ std::filesystem::path update_download_path(const Services& services);
 [[nodiscard]]
 asio::awaitable<std::expected<void, std::string>> download_update(const Services& services, std::string url,
                                                                   std::filesystem::path destination,
-                                                                  DownloadLimits limits = {});
+                                                                  DownloadLimits limits);
 
 // Says what it does, downloads and says how it went; never fails.
 asio::awaitable<void> run_update_command(Session& session);

@@ -38,9 +38,11 @@ asio::awaitable<std::expected<bool, TransportFailure>> url_exists(HttpClient cli
 }
 
 asio::awaitable<std::string> check_version(HttpClient client, std::string server) {
-  const auto current = co_await url_exists(client, server_address(server, CURRENT_VERSION_PATH));
+  std::string current_address = server_address(server, CURRENT_VERSION_PATH);
+  const auto current = co_await url_exists(client, std::move(current_address));
   if (current && *current) co_return std::string(VERSION_UP_TO_DATE);
-  const auto superseded = co_await url_exists(client, server_address(server, SUPERSEDED_VERSION_PATH));
+  std::string superseded_address = server_address(server, SUPERSEDED_VERSION_PATH);
+  const auto superseded = co_await url_exists(client, std::move(superseded_address));
   if (superseded && *superseded) co_return std::string(UPDATE_AVAILABLE);
   co_return std::string();
 }

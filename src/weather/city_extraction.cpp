@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "base/ascii.hpp"
 #include "unicode/text.hpp"
 
 namespace orvane {
@@ -33,10 +34,6 @@ constexpr std::array<std::string_view, 17> REMOVAL_PHRASES{
 };
 
 constexpr int LONGEST_DAY_PHRASE = 10;
-
-bool is_ascii_number(std::string_view word) {
-  return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 bool is_filler(std::string_view normalized) {
   return normalized.empty() || is_ascii_number(normalized) ||

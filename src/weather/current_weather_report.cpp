@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "net/http_texts.hpp"
+#include "platform/files.hpp"
 #include "session/palette.hpp"
 #include "session/speak.hpp"
 #include "unicode/printable_text.hpp"
@@ -15,53 +16,44 @@ namespace {
 
 constexpr Style BASIC_RED{.rgb = {}, .basic = BasicColour::red, .bold = false};
 
-// The mark is worked out again on every report, not taken from the session.
-std::string framed(const Session& session, std::string_view text) {
-  const std::string mark = sparkle_mark(session.services);
-  std::string out = mark;
-  out += ' ';
-  out += session.settings.assistant_name;
-  out += ' ';
-  out += mark;
-  out += text;
-  return out;
-}
-
 void show_block(Session& session, std::string_view text) { show_reply(session, Style{.rgb = palette::WEATHER}, text); }
+
+void show_failure(Session& session, const Style& style, std::string_view text) {
+  show_reply(session, style, fresh_reply_frame(session, text));
+}
 
 }  // namespace
 
 std::string key_refused_advice(const Session& session) {
   return "Indiquez une clé valide sur la ligne « apikey » du fichier de configuration : " +
-         printable_text(session.config_path.string());
+         printable_text(display_path(session.config_path));
 }
 
 void show_weather_failure(Session& session, const WeatherFailure& failure, std::string_view city) {
   session.line_failed = true;
   switch (failure.kind) {
     case WeatherFailureKind::no_key:
-      show_reply(session, BASIC_RED, framed(session, " " + std::string(NO_REAL_API_KEY_WARNING)));
+      show_failure(session, BASIC_RED, " " + std::string(NO_REAL_API_KEY_WARNING));
       return;
     case WeatherFailureKind::connection:
-      show_reply(session, Style{.rgb = palette::REFUSAL},
-                 framed(session, " Erreur : impossible de se connecter à Internet. Vérifiez votre connexion."));
+      show_failure(session, Style{.rgb = palette::REFUSAL},
+                   " Erreur : impossible de se connecter à Internet. Vérifiez votre connexion.");
       return;
     case WeatherFailureKind::request:
-      show_reply(session, BASIC_RED, framed(session, " Erreur lors de la requête HTTP : " + failure.detail));
+      show_failure(session, BASIC_RED, " Erreur lors de la requête HTTP : " + failure.detail);
       return;
     case WeatherFailureKind::status:
       // A refused key is no fault of the city: say what to mend, and where, never the key.
       if (failure.status == 401) {
-        show_reply(session, BASIC_RED,
-                   framed(session, " Le service météo a refusé la clé API. " + key_refused_advice(session)));
+        show_failure(session, BASIC_RED, " Le service météo a refusé la clé API. " + key_refused_advice(session));
         return;
       }
-      show_reply(session, BASIC_RED,
-                 framed(session, " Impossible de trouver la ville '" + printable_text(city) +
-                                     "'. Statut : " + status_text(failure.status)));
+      show_failure(session, BASIC_RED,
+                   " Impossible de trouver la ville '" + printable_text(city) + "'. Statut : " +
+                       status_text(failure.status));
       return;
     case WeatherFailureKind::decoding:
-      show_reply(session, BASIC_RED, framed(session, "  Erreur lors de la conversion du JSON : " + failure.detail));
+      show_failure(session, BASIC_RED, "  Erreur lors de la conversion du JSON : " + failure.detail);
       return;
   }
 }

@@ -44,9 +44,9 @@ std::string render_detailed_forecast(const ForecastResponse& forecast, unsigned 
         const auto range = ranges.find(date);
         const TemperatureRange temperatures = range == ranges.end() ? TemperatureRange{} : range->second;
         out += paint(colour, DATE_HEADER,
-                     "\n" + std::string(mark) + " " + std::string(assistant_name) + " " + std::string(mark) +
-                         "  —  min " + one_decimal(temperatures.lowest) + "°C / max " +
-                         one_decimal(temperatures.highest) + "°C");
+                     "\n" + reply_frame(mark, assistant_name,
+                                        "  —  min " + one_decimal(temperatures.lowest) + "°C / max " +
+                                            one_decimal(temperatures.highest) + "°C"));
         out += '\n';
         out += paint(colour, DATE_LINE, "📅 " + std::string(date));
         out += '\n';

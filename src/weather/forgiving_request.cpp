@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/ascii.hpp"
 #include "session/forgiving_words.hpp"
 #include "weather/request_recognition.hpp"
 
@@ -37,10 +38,6 @@ bool is_one_of(std::string_view key, const std::array<std::string_view, N>& tabl
   return std::find(table.begin(), table.end(), key) != table.end();
 }
 
-bool is_digits(std::string_view key) {
-  return !key.empty() && std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 bool is_weather_word(std::string_view key) { return key.starts_with("meteo") || is_one_of(key, WEATHER_WORDS); }
 
 bool keys_at(const Words& words, std::size_t at, Keys keys) {
@@ -63,7 +60,7 @@ std::optional<DaySpan> day_span_at(const Words& words, std::size_t at) {
   if (key() == "les") ++next;
   DaySpan span;
   bool counted = false;
-  if (is_digits(key()) || key() == "plusieurs" || key() == "quelques") {
+  if (is_ascii_number(key()) || key() == "plusieurs" || key() == "quelques") {
     span.count = key();
     counted = true;
     ++next;

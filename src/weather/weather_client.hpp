@@ -36,7 +36,8 @@ bool is_real_api_key(std::string_view key);
 
 // One GET on a worker thread. Reaching a time limit, even with the body on its way, is a
 // request failure; other failures while reading the body stay in `body_failure`.
-asio::awaitable<HttpResult> fetch_weather_response(Services& services, std::string address, RequestLimits limits = {});
+[[nodiscard]] asio::awaitable<HttpResult> fetch_weather_response(Services& services, std::string address,
+                                                                 RequestLimits limits);
 
 // How a weather request went wrong, in the order the reports check.
 enum class WeatherFailureKind {

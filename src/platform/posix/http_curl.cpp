@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "base/ascii.hpp"
 #include "net/http_texts.hpp"
 #include "platform/http.hpp"
 #include "build_settings.hpp"
@@ -57,12 +58,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 }
 
 bool is_header(std::string_view line, std::string_view name) {
-  if (line.size() <= name.size() || line[name.size()] != ':') return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = line[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != name[i]) return false;
-  }
-  return true;
+  return line.size() > name.size() && line[name.size()] == ':' && ascii_lower_equals(line.substr(0, name.size()), name);
 }
 
 // Whether the head just read ends the caller's interest in the transfer.
@@ -121,6 +117,10 @@ bool is_connection_failure(CURLcode code) {
   }
 }
 
+// libcurl wants its global set-up before any other call of its own (an address parsed with
+// curl_url() included), once. Every way into this file starts here: the kept clients are made
+// on the main thread at startup, before any worker runs, and the tests' single exchanges come
+// through perform_http.
 void initialise_once() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -200,10 +200,7 @@ HttpResult perform_on(CURL* curl, const HttpRequest& request) {
   return std::unexpected(TransportFailure{is_connection_failure(code), diagnostic});
 }
 
-std::unique_ptr<CURL, EasyDeleter> new_handle() {
-  initialise_once();
-  return std::unique_ptr<CURL, EasyDeleter>(curl_easy_init());
-}
+std::unique_ptr<CURL, EasyDeleter> new_handle() { return std::unique_ptr<CURL, EasyDeleter>(curl_easy_init()); }
 
 TransportFailure no_handle() { return TransportFailure{false, "impossible de créer le client HTTP"}; }
 
@@ -239,15 +236,20 @@ struct KeptHttpClients {
   std::map<std::string, std::shared_ptr<KeptClient>> by_host;
 };
 
-std::shared_ptr<KeptHttpClients> make_kept_http_clients() { return std::make_shared<KeptHttpClients>(); }
+std::shared_ptr<KeptHttpClients> make_kept_http_clients() {
+  initialise_once();
+  return std::make_shared<KeptHttpClients>();
+}
 
 HttpResult perform_http(const HttpRequest& request) {
+  initialise_once();
   const auto handle = new_handle();
   if (!handle) return std::unexpected(no_handle());
   return perform_on(handle.get(), request);
 }
 
 HttpResult perform_http(KeptHttpClients& clients, const HttpRequest& request) {
+  initialise_once();
   const auto key = host_key(request.url);
   if (!key) return perform_http(request);
   std::shared_ptr<KeptClient> client;

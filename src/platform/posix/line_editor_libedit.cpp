@@ -29,7 +29,6 @@ namespace {
 constexpr wchar_t INVISIBLE = L'\1';
 constexpr wchar_t REPLACEMENT = 0xFFFD;
 constexpr auto DOUBLE_INTERRUPT = std::chrono::seconds(1);
-constexpr std::size_t REMEMBERED_LINES = 1000;
 
 std::wstring widen(std::string_view text) {
   std::wstring wide;
@@ -90,7 +89,6 @@ struct Editor {
   HistoryW* history = nullptr;
   std::wstring prompt{};
   std::vector<std::wstring> words{};
-  std::vector<std::wstring> remembered{};  // oldest first, what Ctrl+R searches
   std::deque<wchar_t> queued{};
   bool interrupted = false;
   std::optional<std::chrono::steady_clock::time_point> last_interrupt{};
@@ -105,6 +103,7 @@ struct Editor {
 
   ReadLineResult read(std::string_view prompt_text);
   void remember(std::string_view text);
+  std::vector<std::wstring> remembered() const;
 };
 
 Editor& editor_of(EditLine* line) {
@@ -248,6 +247,7 @@ constexpr wchar_t DELETE = 0x7f;
 // Esc puts the line back as it was; any other key keeps the line found and does its own work.
 unsigned char search_history(EditLine* line, int) {
   Editor& editor = editor_of(line);
+  const std::vector<std::wstring> remembered = editor.remembered();
   const LineInfoW* info = el_wline(line);
   const std::wstring original(info->buffer, static_cast<std::size_t>(info->lastchar - info->buffer));
   const std::wstring saved_prompt = editor.prompt;
@@ -257,7 +257,7 @@ unsigned char search_history(EditLine* line, int) {
 
   const auto search_before = [&](std::size_t end) -> std::optional<std::size_t> {
     for (std::size_t i = end; i-- > 0;)
-      if (contains_ignoring_case(editor.remembered[i], query)) return i;
+      if (contains_ignoring_case(remembered[i], query)) return i;
     return std::nullopt;
   };
   const auto leave = [&](const std::wstring& text) {
@@ -267,7 +267,7 @@ unsigned char search_history(EditLine* line, int) {
 
   while (true) {
     editor.prompt = std::wstring(failing ? L"(recherche ratée) '" : L"(recherche) '") + query + L"' : ";
-    replace_line(line, found ? editor.remembered[*found] : original);
+    replace_line(line, found ? remembered[*found] : original);
     el_wset(line, EL_REFRESH);
 
     wchar_t key = 0;
@@ -276,7 +276,7 @@ unsigned char search_history(EditLine* line, int) {
       return CC_EOF;
     }
     if (key == L'\r' || key == L'\n') {
-      leave(found ? editor.remembered[*found] : original);
+      leave(found ? remembered[*found] : original);
       return CC_NEWLINE;
     }
     if (key == CTRL_G || (key == ESCAPE && !key_follows(editor))) {
@@ -284,23 +284,23 @@ unsigned char search_history(EditLine* line, int) {
       return CC_REDISPLAY;
     }
     if (key == CTRL_R) {
-      const auto older = search_before(found ? *found : editor.remembered.size());
+      const auto older = search_before(found ? *found : remembered.size());
       failing = !older;
       if (older) found = older;
     } else if (key == DELETE || key == CTRL_H) {
       if (!query.empty()) query.pop_back();
-      const auto newest = search_before(editor.remembered.size());
+      const auto newest = search_before(remembered.size());
       failing = !newest;
       if (newest) found = newest;
     } else if (key < 0x20) {
-      leave(found ? editor.remembered[*found] : original);
+      leave(found ? remembered[*found] : original);
       const wchar_t pushed[2] = {key, L'\0'};
       el_wpush(line, pushed);
       return CC_REDISPLAY;
     } else {
       query += key;
       // The line found so far still counts while it holds the longer text.
-      const auto match = search_before(found ? *found + 1 : editor.remembered.size());
+      const auto match = search_before(found ? *found + 1 : remembered.size());
       failing = !match;
       if (match) found = match;
     }
@@ -339,12 +339,18 @@ ReadLineResult Editor::read(std::string_view prompt_text) {
 }
 
 void Editor::remember(std::string_view text) {
-  std::wstring wide = widen(text);
+  const std::wstring wide = widen(text);
   HistEventW event;
   history_w(history, &event, H_ENTER, wide.c_str());
-  if (!remembered.empty() && remembered.back() == wide) return;
-  remembered.push_back(std::move(wide));
-  if (remembered.size() > REMEMBERED_LINES) remembered.erase(remembered.begin());
+}
+
+// The editor's own list, from the oldest (H_LAST) towards the newest.
+std::vector<std::wstring> Editor::remembered() const {
+  std::vector<std::wstring> lines;
+  HistEventW event;
+  for (int at = history_w(history, &event, H_LAST); at == 0; at = history_w(history, &event, H_PREV))
+    lines.emplace_back(event.str);
+  return lines;
 }
 
 }  // namespace
@@ -361,7 +367,7 @@ std::optional<LineEditor> open_line_editor(std::ostream& out, std::span<const st
   if (editor->history == nullptr || editor->line == nullptr) return std::nullopt;
 
   HistEventW event;
-  history_w(editor->history, &event, H_SETSIZE, static_cast<int>(REMEMBERED_LINES));
+  history_w(editor->history, &event, H_SETSIZE, static_cast<int>(HISTORY_LIMIT));
   history_w(editor->history, &event, H_SETUNIQUE, 1);
 
   EditLine* line = editor->line;
@@ -389,7 +395,12 @@ std::optional<LineEditor> open_line_editor(std::ostream& out, std::span<const st
   for (const auto& binding : BINDINGS) el_wset(line, EL_BIND, binding[0], binding[1], nullptr);
 
   return LineEditor{.read_line = [editor](std::string_view prompt) { return editor->read(prompt); },
-                    .remember = [editor](std::string_view text) { editor->remember(text); }};
+                    .remember = [editor](std::string_view text) { editor->remember(text); },
+                    .remembered = [editor] {
+                      std::vector<std::string> lines;
+                      for (const std::wstring& wide : editor->remembered()) lines.push_back(narrow(wide));
+                      return lines;
+                    }};
 }
 
 }  // namespace orvane

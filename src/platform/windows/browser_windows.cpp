@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "base/ascii.hpp"
 #include "platform/os_error.hpp"
 #include "unicode/windows/utf16_windows.hpp"
 
@@ -24,13 +25,7 @@ std::expected<void, std::string> shell_open(const std::wstring& target) {
 
 bool is_web_address(std::string_view url) {
   auto starts_with_ignoring_case = [url](std::string_view prefix) {
-    if (url.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-      char c = url[i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      if (c != prefix[i]) return false;
-    }
-    return true;
+    return ascii_lower_equals(url.substr(0, prefix.size()), prefix);
   };
   return starts_with_ignoring_case("http://") || starts_with_ignoring_case("https://");
 }

@@ -7,6 +7,8 @@
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
 
+#include "base/ascii.hpp"
+
 namespace orvane {
 namespace {
 
@@ -27,19 +29,7 @@ bool is_white_space(char32_t code_point) {
 }
 
 std::string to_lower(std::string_view text) {
-  bool ascii = true;
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      ascii = false;
-      break;
-    }
-  }
-  if (ascii) {
-    std::string out(text);
-    for (char& c : out)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-  }
+  if (is_ascii(text)) return ascii_lower(text);
   // The root locale gives the language-neutral full mapping (İ becomes i + U+0307).
   return to_utf8(from_utf8(text).toLower(icu::Locale::getRoot()));
 }

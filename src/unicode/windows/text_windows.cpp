@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 
+#include "base/ascii.hpp"
 #include "unicode/windows/utf16_windows.hpp"
 
 namespace orvane {
@@ -94,10 +95,6 @@ std::wstring lower_utf16(std::wstring_view text) {
   return out;
 }
 
-bool is_ascii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 }  // namespace
 
 bool is_white_space(char32_t code_point) {
@@ -105,12 +102,7 @@ bool is_white_space(char32_t code_point) {
 }
 
 std::string to_lower(std::string_view text) {
-  if (is_ascii(text)) {
-    std::string out(text);
-    for (char& c : out)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-  }
+  if (is_ascii(text)) return ascii_lower(text);
   return to_utf8(lower_utf16(to_utf16(text)));
 }
 

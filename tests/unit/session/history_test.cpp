@@ -46,7 +46,7 @@ TEST(HistoryFilePath, FollowsXdgStateHomeElseTheHomeFolder) {
 TEST(HistoryFile, WrittenWholeAndReadBackToTheLastThousandLines) {
   TempDir folder;
   const auto file = folder / "etat" / "orvane" / "historique";
-  std::deque<std::string> lines;
+  std::vector<std::string> lines;
   for (int i = 0; i < 1200; ++i) lines.push_back("ligne " + std::to_string(i));
   ASSERT_TRUE(write_history_file(file, lines));
   EXPECT_FALSE(std::filesystem::exists(file.string() + ".nouveau"));
@@ -68,8 +68,10 @@ TEST(CommandHistory, KeptLinesReachTheEditorAndTheFileButNotTheKey) {
   TempDir home;
   FakeWorld world;
   world.home = home.path();
+  // The editor keeps the one list; the file copies it, whatever the editor makes of repeats.
   std::vector<std::string> editor;
   world.services.remember_line = [&](std::string_view line) { editor.emplace_back(line); };
+  world.services.remembered_lines = [&] { return editor; };
   const auto file = home / ".local" / "state" / "orvane" / "historique";
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file) << "heure\n";
@@ -81,7 +83,7 @@ TEST(CommandHistory, KeptLinesReachTheEditorAndTheFileButNotTheKey) {
   remember_command_line(session, "2+2");
   remember_command_line(session, std::string("apikey ") + std::string(KEY));
   EXPECT_EQ(editor, (std::vector<std::string>{"heure", "2+2", "2+2"}));
-  EXPECT_EQ(read_history_file(file), (std::vector<std::string>{"heure", "2+2"}));
+  EXPECT_EQ(read_history_file(file), editor);
 }
 
 TEST(CommandHistory, TurnedOffOrWithoutEditorNothingIsReadOrWritten) {
@@ -90,6 +92,7 @@ TEST(CommandHistory, TurnedOffOrWithoutEditorNothingIsReadOrWritten) {
   world.home = home.path();
   std::vector<std::string> editor;
   world.services.remember_line = [&](std::string_view line) { editor.emplace_back(line); };
+  world.services.remembered_lines = [&] { return editor; };
   Session off = world.make_session();
   open_history(off, false);
   remember_command_line(off, "2+2");
