@@ -12,8 +12,8 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "platform/desktop_entries.hpp"
 #include "platform/launcher.hpp"
+#include "platform/posix/desktop_entries_posix.hpp"
 
 namespace {
 

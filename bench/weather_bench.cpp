@@ -10,6 +10,7 @@
 
 #include "weather/detailed_forecast_report.hpp"
 #include "weather/forecast_report.hpp"
+#include "weather/forecast_views.hpp"
 #include "weather/weather_response.hpp"
 
 namespace {

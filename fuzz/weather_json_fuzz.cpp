@@ -5,6 +5,7 @@
 
 #include "weather/detailed_forecast_report.hpp"
 #include "weather/forecast_report.hpp"
+#include "weather/forecast_views.hpp"
 #include "weather/weather_response.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

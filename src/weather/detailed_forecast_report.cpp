@@ -9,6 +9,7 @@
 #include "weather/current_weather_report.hpp"
 #include "weather/description_translation.hpp"
 #include "weather/forecast_report.hpp"
+#include "weather/forecast_views.hpp"
 #include "weather/weather_client.hpp"
 #include "weather/weather_numbers.hpp"
 

@@ -10,7 +10,6 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <cwctype>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "platform/interruption.hpp"
+#include "platform/line_editing.hpp"
 #include "platform/line_editor.hpp"
 #include "platform/os_error.hpp"
 #include "platform/posix/interruption_wake_posix.hpp"
@@ -74,13 +74,6 @@ void use_utf8_characters() {
   if (std::setlocale(LC_CTYPE, "") != nullptr && is_utf8()) return;
   if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr && is_utf8()) return;
   std::setlocale(LC_CTYPE, "C.utf8");
-}
-
-bool starts_with_ignoring_case(std::wstring_view text, std::wstring_view start) {
-  if (start.size() > text.size()) return false;
-  for (std::size_t i = 0; i < start.size(); ++i)
-    if (std::towlower(static_cast<wint_t>(text[i])) != std::towlower(static_cast<wint_t>(start[i]))) return false;
-  return true;
 }
 
 struct Editor {
@@ -176,48 +169,24 @@ int get_character(EditLine* line, wchar_t* character) {
   return 1;
 }
 
-// Tab: the longest start that every matching command word shares; the list when that adds
-// nothing and there is a choice. A word completed whole ends with one space, as in a shell, so
-// that what is typed next (a city) stays apart from it.
+// Tab: what complete_command decides, done on the edited line.
 unsigned char complete(EditLine* line, int) {
   Editor& editor = editor_of(line);
   const LineInfoW* info = el_wline(line);
   const std::wstring_view typed(info->buffer, static_cast<std::size_t>(info->cursor - info->buffer));
-  std::vector<const std::wstring*> matches;
-  for (const std::wstring& word : editor.words)
-    if (starts_with_ignoring_case(word, typed)) matches.push_back(&word);
-  if (matches.empty()) return CC_REFRESH_BEEP;
-
-  if (matches.size() == 1) {
-    std::wstring addition = matches.front()->substr(typed.size());
-    if (!addition.ends_with(L' ') && !(addition.empty() && typed.ends_with(L' '))) addition += L' ';
-    el_winsertstr(line, addition.c_str());
-    return CC_REFRESH;
+  const Completion completion = complete_command(typed, editor.words);
+  switch (completion.kind) {
+    case Completion::Kind::none:
+      return CC_REFRESH_BEEP;
+    case Completion::Kind::insert:
+      el_winsertstr(line, completion.insertion.c_str());
+      return CC_REFRESH;
+    case Completion::Kind::list:
+      std::fputs(completion.listing.c_str(), stdout);
+      std::fflush(stdout);
+      return CC_REDISPLAY;
   }
-  std::size_t shared = matches.front()->size();
-  for (const std::wstring* word : matches) {
-    std::size_t same = typed.size();
-    while (same < shared && same < word->size() && (*word)[same] == (*matches.front())[same]) ++same;
-    shared = same;
-  }
-  if (shared > typed.size()) {
-    const std::wstring addition = matches.front()->substr(typed.size(), shared - typed.size());
-    el_winsertstr(line, addition.c_str());
-    return CC_REFRESH;
-  }
-  // One word a line: side by side, the words that hold spaces ran into each other.
-  std::string listing = "\n";
-  for (const std::wstring* word : matches) listing += narrow(*word) + "\n";
-  std::fputs(listing.c_str(), stdout);
-  std::fflush(stdout);
-  return CC_REDISPLAY;
-}
-
-bool contains_ignoring_case(std::wstring_view text, std::wstring_view piece) {
-  if (piece.empty()) return true;
-  for (std::size_t start = 0; start + piece.size() <= text.size(); ++start)
-    if (starts_with_ignoring_case(text.substr(start), piece)) return true;
-  return false;
+  return CC_ERROR;
 }
 
 // Puts `text` in place of the whole edited line, the cursor at its end.
@@ -236,73 +205,45 @@ bool key_follows(const Editor& editor) {
   return ::poll(&descriptor, 1, 25) > 0;
 }
 
-constexpr wchar_t CTRL_G = 0x07;
-constexpr wchar_t CTRL_H = 0x08;
-constexpr wchar_t CTRL_R = 0x12;
-constexpr wchar_t ESCAPE = 0x1b;
-constexpr wchar_t DELETE = 0x7f;
-
-// Ctrl+R: the newest remembered line that holds what is typed since (any case), shown after a
-// prompt of its own. Ctrl+R again goes to an older one; Enter runs the line found; Ctrl+G or
-// Esc puts the line back as it was; any other key keeps the line found and does its own work.
+// Ctrl+R: the search of line_editing.hpp, shown after a prompt of its own in place of the line,
+// until a key ends it.
 unsigned char search_history(EditLine* line, int) {
   Editor& editor = editor_of(line);
   const std::vector<std::wstring> remembered = editor.remembered();
   const LineInfoW* info = el_wline(line);
-  const std::wstring original(info->buffer, static_cast<std::size_t>(info->lastchar - info->buffer));
+  HistorySearch search{.original = std::wstring(info->buffer, static_cast<std::size_t>(info->lastchar - info->buffer))};
   const std::wstring saved_prompt = editor.prompt;
-  std::wstring query;
-  std::optional<std::size_t> found;
-  bool failing = false;
-
-  const auto search_before = [&](std::size_t end) -> std::optional<std::size_t> {
-    for (std::size_t i = end; i-- > 0;)
-      if (contains_ignoring_case(remembered[i], query)) return i;
-    return std::nullopt;
-  };
   const auto leave = [&](const std::wstring& text) {
     editor.prompt = saved_prompt;
     replace_line(line, text);
   };
 
   while (true) {
-    editor.prompt = std::wstring(failing ? L"(recherche ratée) '" : L"(recherche) '") + query + L"' : ";
-    replace_line(line, found ? remembered[*found] : original);
+    editor.prompt = search_prompt(search);
+    replace_line(line, search_line(search, remembered));
     el_wset(line, EL_REFRESH);
 
     wchar_t key = 0;
     if (el_wgetc(line, &key) != 1) {
-      leave(original);
+      leave(search.original);
       return CC_EOF;
     }
-    if (key == L'\r' || key == L'\n') {
-      leave(found ? remembered[*found] : original);
-      return CC_NEWLINE;
-    }
-    if (key == CTRL_G || (key == ESCAPE && !key_follows(editor))) {
-      leave(original);
-      return CC_REDISPLAY;
-    }
-    if (key == CTRL_R) {
-      const auto older = search_before(found ? *found : remembered.size());
-      failing = !older;
-      if (older) found = older;
-    } else if (key == DELETE || key == CTRL_H) {
-      if (!query.empty()) query.pop_back();
-      const auto newest = search_before(remembered.size());
-      failing = !newest;
-      if (newest) found = newest;
-    } else if (key < 0x20) {
-      leave(found ? remembered[*found] : original);
-      const wchar_t pushed[2] = {key, L'\0'};
-      el_wpush(line, pushed);
-      return CC_REDISPLAY;
-    } else {
-      query += key;
-      // The line found so far still counts while it holds the longer text.
-      const auto match = search_before(found ? *found + 1 : remembered.size());
-      failing = !match;
-      if (match) found = match;
+    const LoneEscape lone_escape = key == ESCAPE_KEY && !key_follows(editor) ? LoneEscape::yes : LoneEscape::no;
+    switch (search_key(search, remembered, key, lone_escape)) {
+      case SearchStep::searching:
+        break;
+      case SearchStep::accept:
+        leave(search_line(search, remembered));
+        return CC_NEWLINE;
+      case SearchStep::cancel:
+        leave(search.original);
+        return CC_REDISPLAY;
+      case SearchStep::pass_key: {
+        leave(search_line(search, remembered));
+        const wchar_t pushed[2] = {key, L'\0'};
+        el_wpush(line, pushed);
+        return CC_REDISPLAY;
+      }
     }
   }
 }

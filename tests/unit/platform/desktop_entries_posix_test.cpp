@@ -1,6 +1,6 @@
 // Desktop entries read as text: the group and keys taken, the Exec line split into arguments,
 // and the folders (POSIX paths) where entries and programs are looked for.
-#include "platform/desktop_entries.hpp"
+#include "platform/posix/desktop_entries_posix.hpp"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,6 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/desktop_entries.hpp"
 #include "platform/process.hpp"
 #include "support/fake_services.hpp"
 #include "support/temp_dir.hpp"

@@ -1,5 +1,6 @@
 // The applications a freedesktop.org desktop offers: its desktop entry files, where they lie,
-// how their Exec line becomes an argument vector, and finding one by name or by kind.
+// how their Exec line becomes an argument vector, and finding one by name or by kind. The
+// launcher reaches them through platform/desktop_applications.hpp.
 #pragma once
 
 #include <expected>

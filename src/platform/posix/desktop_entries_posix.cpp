@@ -1,5 +1,5 @@
 // Desktop entry files as the freedesktop.org Desktop Entry and Base Directory rules read them.
-#include "platform/desktop_entries.hpp"
+#include "platform/posix/desktop_entries_posix.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -330,7 +330,6 @@ std::vector<DesktopEntry> read_desktop_entries(std::span<const fs::path> folders
       // The path below the folder, with its separators turned into dashes.
       std::string id = file.substr(std::min(folder_length, file.size()));
       std::ranges::replace(id, '/', '-');
-      if constexpr (fs::path::preferred_separator != '/') std::ranges::replace(id, '\\', '-');
       files.emplace_back(std::move(id), walk->path());
     }
     std::ranges::sort(files);
