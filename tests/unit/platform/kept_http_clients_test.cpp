@@ -118,11 +118,9 @@ TEST_P(AbandonedExchange, LeavesTheNextRequestWorking) {
   if (GetParam().by_cancellation) GTEST_SKIP() << "a WinHTTP exchange runs to its end or its time limit";
 #endif
   std::atomic<int> accepted{0};
-  std::atomic<bool> stalled{false};
   RawTcpServer server([&](auto& socket, const std::string&) {
     if (++accepted == 1) {
       send_all(socket, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\ndébut");
-      stalled = true;
       testing::wait_for_close(socket);
       return;
     }
@@ -132,8 +130,12 @@ TEST_P(AbandonedExchange, LeavesTheNextRequestWorking) {
   const auto clients = make_kept_http_clients();
 
   HttpRequest first = get(server.url("/archive.zip?appid=SECRETKEY"));
+  // Cancelled once the head has arrived, so the answer is a 200 whose body broke off; the
+  // server having sent it says nothing about when the client reads it.
+  std::atomic<bool> head_seen{false};
   if (GetParam().by_cancellation) {
-    first.cancelled = [&stalled] { return stalled.load(); };
+    first.on_body_size = [&head_seen](std::uint64_t) { head_seen = true; };
+    first.cancelled = [&head_seen] { return head_seen.load(); };
   } else {
     first.total_timeout = 300ms;
   }
