@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -118,11 +119,9 @@ TEST_P(AbandonedExchange, LeavesTheNextRequestWorking) {
   if (GetParam().by_cancellation) GTEST_SKIP() << "a WinHTTP exchange runs to its end or its time limit";
 #endif
   std::atomic<int> accepted{0};
-  std::atomic<bool> stalled{false};
   RawTcpServer server([&](auto& socket, const std::string&) {
     if (++accepted == 1) {
       send_all(socket, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\ndébut");
-      stalled = true;
       testing::wait_for_close(socket);
       return;
     }
@@ -133,7 +132,14 @@ TEST_P(AbandonedExchange, LeavesTheNextRequestWorking) {
 
   HttpRequest first = get(server.url("/archive.zip?appid=SECRETKEY"));
   if (GetParam().by_cancellation) {
-    first.cancelled = [&stalled] { return stalled.load(); };
+    // Given up once the body has begun to arrive here: the server saying it has sent it is too
+    // early, the client may not have read the head yet.
+    auto body_begun = std::make_shared<std::atomic<bool>>(false);
+    first.body_sink = [body_begun](std::string_view) {
+      *body_begun = true;
+      return true;
+    };
+    first.cancelled = [body_begun] { return body_begun->load(); };
   } else {
     first.total_timeout = 300ms;
   }
