@@ -6,9 +6,9 @@
 
 #include <atomic>
 #include <set>
-#include <thread>
 
 #include "config/config.hpp"
+#include "support/eventually.hpp"
 #include "support/loopback_server.hpp"
 #include "support/run_program.hpp"
 #include "support/started_program.hpp"
@@ -99,7 +99,7 @@ TEST(ProcessConditions, StartupTextIsReadableWhileTheStartupWeatherIsAwaited) {
   std::atomic<bool> released{false};
   testing::RawTcpServer weather([&](asio::ip::tcp::socket& socket, const std::string&) {
     // No answer until the test has read the startup text.
-    while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    (void)testing::eventually([&] { return released.load(); });
     testing::send_all(socket, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
   });
   const Release release{released};
@@ -139,15 +139,14 @@ TEST_P(DownloadEndedBySignal, RemovesItsPieceThenEndsAsTheSignalSays) {
 
   // Waits for the hidden piece to hold the bytes sent so far.
   const auto is_piece = [](const std::string& name) { return name.starts_with(".AssistantOrvaneWindows.zip."); };
-  bool piece_written = false;
-  for (int i = 0; i < 2000 && !piece_written; ++i) {
+  const auto piece_written = [&] {
     for (const auto& entry : std::filesystem::directory_iterator(home.path())) {
       std::error_code gone;
-      if (is_piece(entry.path().filename().string()) && entry.file_size(gone) >= 64 * 1024 && !gone) piece_written = true;
+      if (is_piece(entry.path().filename().string()) && entry.file_size(gone) >= 64 * 1024 && !gone) return true;
     }
-    if (!piece_written) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(piece_written) << program.out();
+    return false;
+  };
+  ASSERT_TRUE(testing::eventually(piece_written)) << program.out();
 
   ::kill(program.pid(), signal);
   EXPECT_EQ(program.wait_exit(), 128 + signal);
