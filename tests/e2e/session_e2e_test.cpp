@@ -4,8 +4,8 @@
 
 #include <chrono>
 #include <regex>
-#include <thread>
 
+#include "support/eventually.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 
@@ -100,11 +100,11 @@ TEST(CommandLoop, SearchOfferOpensTheEncodedSearchAndEndOfInputEndsCleanly) {
                                                     .working_folder = home.path()});
   EXPECT_EQ(run.status, 0);
   // Wine's shell starts the opener on its own, and it may write a moment after the assistant ends.
-  std::string opened = testing::read_file(home / "opened");
-  for (int i = 0; i < 100 && !opened.ends_with('\n'); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::string opened;
+  (void)testing::eventually([&] {
     opened = testing::read_file(home / "opened");
-  }
+    return opened.ends_with('\n');
+  });
   EXPECT_EQ(opened, "https://duckduckgo.com/?q=Tom%20%26%20Jerry%20%231%20%C3%A9t%C3%A9%EF%BF%BD\n");
   EXPECT_TRUE(run.out.ends_with(
       "\n ✨ vedidi ✨ Désolé mais votre saisie est erronée. Voulez-vous que je recherche sur Internet ? (o/n)\n"
