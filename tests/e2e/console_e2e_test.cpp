@@ -34,7 +34,7 @@ class AtTerminal : public ::testing::Test {
   std::optional<PtySession> terminal;
 
   void SetUp() override {
-    testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+    testing::write_config(home.path(), testing::quiet_config());
     terminal.emplace(testing::terminal_setup(home.path()));
     ASSERT_TRUE(terminal->wait_for(PROMPT)) << terminal->screen();
   }
@@ -111,7 +111,7 @@ TEST_F(AtTerminal, TabListsEachMatchingWordWholeOnItsOwnLine) {
 TEST(AtTerminalWithWeather, CompletedCommandEndsWithOneSpaceBeforeTheCity) {
   testing::WeatherServer weather;  // knows no city: every request is a 404
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config("serveur_meteo = " + weather.base() + "\n"));
+  testing::write_config(home.path(), testing::quiet_config("serveur_meteo = " + weather.base() + "\n"));
   PtySession terminal(testing::terminal_setup(home.path()));
   ASSERT_TRUE(terminal.wait_for(PROMPT)) << terminal.screen();
   terminal.type_line({"prév", "\t", "Lyon"});
@@ -194,11 +194,10 @@ TEST(AtTerminalDownloading, CtrlCStopsADownloadAndLeavesNoFile) {
   });
   server.start();
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt",
-                      testing::quiet_config("serveur_mise_a_jour = " + server.base() +
-                                            "\n"
-                                            // Only the download may leave files here.
-                                            "garder_l_historique = non\n"));
+  testing::write_config(home.path(), testing::quiet_config("serveur_mise_a_jour = " + server.base() +
+                                                           "\n"
+                                                           // Only the download may leave files here.
+                                                           "garder_l_historique = non\n"));
   PtySession terminal(testing::terminal_setup(home.path()));
   ASSERT_TRUE(terminal.wait_for(PROMPT)) << terminal.screen();
   terminal.type_line({"mise à jour"});
@@ -228,7 +227,7 @@ TEST(AtTerminalDownloading, CtrlCStopsADownloadAndLeavesNoFile) {
 // and control characters are just bytes of the line.
 TEST(Piped, PromptsAndAnswersAreByteForByteAsWithoutTheEditor) {
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+  testing::write_config(home.path(), testing::quiet_config());
   const auto run = testing::run_orvane(testing::ProgramSetup{
       .input = "1+1\nlauncher\nq\nbof\nn\n",
       .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}, {"TZ", "UTC"}}});

@@ -51,7 +51,7 @@ Stat parse_stat(const std::string& text) {
 
 TEST(Launcher, FindsEntriesAndProgramsAndReportsAFailingOpener) {
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+  testing::write_config(home.path(), testing::quiet_config());
   std::filesystem::create_directories(home / "bin");
   testing::write_script(home / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$HOME/opened\"\nexit 3\n");
   testing::write_script(home / "bin" / "horloge-bureau", "#!/bin/sh\necho \"horloge $*\" >> \"$HOME/ran\"\n");
@@ -82,7 +82,7 @@ TEST(Launcher, FindsEntriesAndProgramsAndReportsAFailingOpener) {
 class LauncherAtTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+    testing::write_config(home.path(), testing::quiet_config());
     fs::create_directories(home / "bin");
     auto setup = testing::terminal_setup(home.path(), {{"XDG_DATA_DIRS", (home / "aucun").string()}});
     setup.path_first = {home / "bin"};

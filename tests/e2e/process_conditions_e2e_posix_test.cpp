@@ -39,7 +39,7 @@ std::set<std::string> entries(const std::filesystem::path& folder) {
 
 TEST(ProcessConditions, ClosedInputReadsAsEmptyInput) {
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+  testing::write_config(home.path(), testing::quiet_config());
   const auto run = testing::run_orvane(ProgramSetup{
       .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}}, .closed_descriptors = {0}});
   EXPECT_EQ(run.status, 0) << run.err;
@@ -82,7 +82,7 @@ TEST(ProcessConditions, FileSizeLimitLeavesNoConfigurationAndTheNextStartWritesI
 
 TEST(ProcessConditions, TextBeforeTheSearchPauseIsReadableDuringThePause) {
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+  testing::write_config(home.path(), testing::quiet_config());
   std::filesystem::create_directories(home / "bin");
   testing::write_script(home / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$HOME/opened\"\n");
   StartedProgram program({ORVANE_BINARY}, ProgramSetup{.input = "zorglub inconnu\noui\n",
@@ -104,9 +104,10 @@ TEST(ProcessConditions, StartupTextIsReadableWhileTheStartupWeatherIsAwaited) {
   });
   const Release release{released};
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt",
-                      testing::quiet_config("afficher_la_meteo_au_demarrage = oui\nville_par_defaut = Pau\n"
-                                            "serveur_meteo = " + weather.url("") + "\n"));
+  testing::write_config(home.path(),
+                        testing::quiet_config("afficher_la_meteo_au_demarrage = oui\nville_par_defaut = Pau\n"
+                                              "serveur_meteo = " +
+                                              weather.url("") + "\n"));
   StartedProgram program({ORVANE_BINARY}, ProgramSetup{.environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}}});
   // The server answers only once the text has been read.
   const bool shown = program.wait_for_output("Affichage automatique de la météo pour la ville : pau");
@@ -133,8 +134,7 @@ TEST_P(DownloadEndedBySignal, RemovesItsPieceThenEndsAsTheSignalSays) {
     testing::wait_for_close(socket);
   });
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt",
-                      testing::quiet_config("serveur_mise_a_jour = " + server.url("") + "\n"));
+  testing::write_config(home.path(), testing::quiet_config("serveur_mise_a_jour = " + server.url("") + "\n"));
   StartedProgram program({ORVANE_BINARY}, ProgramSetup{.input = "maj\n", .environment = {{"HOME", home.path().string()}}});
 
   // Waits for the hidden piece to hold the bytes sent so far.

@@ -26,7 +26,7 @@ constexpr std::string_view KEY = "0123456789abcdef0123456789abcdef";
 
 TEST(TerminalHistory, LinesOfOneRunAreRecalledInTheNextButNeitherAnswersNorTheKey) {
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+  testing::write_config(home.path(), testing::quiet_config());
   const auto file = home / ".local" / "state" / "orvane" / "historique";
   {
     PtySession first(testing::terminal_setup(home.path()));
@@ -58,7 +58,7 @@ TEST(TerminalHistory, LinesOfOneRunAreRecalledInTheNextButNeitherAnswersNorTheKe
 TEST(TerminalHistory, FollowsXdgStateHomeAndCanBeTurnedOff) {
   TempDir home;
   TempDir state;
-  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+  testing::write_config(home.path(), testing::quiet_config());
   {
     PtySession kept(testing::terminal_setup(home.path(), {{"XDG_STATE_HOME", state.path().string()}}));
     ASSERT_TRUE(kept.wait_for(PROMPT)) << kept.screen();
@@ -68,7 +68,7 @@ TEST(TerminalHistory, FollowsXdgStateHomeAndCanBeTurnedOff) {
   }
   EXPECT_EQ(testing::read_file(state / "orvane" / "historique"), "2*3\n");
 
-  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config("garder_l_historique = non\n"));
+  testing::write_config(home.path(), testing::quiet_config("garder_l_historique = non\n"));
   PtySession off(testing::terminal_setup(home.path(), {{"XDG_STATE_HOME", state.path().string()}}));
   ASSERT_TRUE(off.wait_for(PROMPT)) << off.screen();
   off.type_line({"3*3"});
@@ -82,7 +82,7 @@ TEST(TerminalHistory, FollowsXdgStateHomeAndCanBeTurnedOff) {
 
 TEST(TerminalHistory, CtrlRFindsEarlierLinesWithAReadablePrompt) {
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+  testing::write_config(home.path(), testing::quiet_config());
   PtySession terminal(testing::terminal_setup(home.path()));
   ASSERT_TRUE(terminal.wait_for(PROMPT)) << terminal.screen();
   terminal.type_line({"quelle heure est-il"});
@@ -141,7 +141,7 @@ class SlowWeather {
 TEST(WaitFeedback, SlowWeatherShowsASpinnerThatIsErasedBeforeTheAnswer) {
   SlowWeather slow(std::chrono::milliseconds(2600));
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config("serveur_meteo = " + slow.server.base() + "\n"));
+  testing::write_config(home.path(), testing::quiet_config("serveur_meteo = " + slow.server.base() + "\n"));
   PtySession terminal(testing::terminal_setup(home.path()));
   ASSERT_TRUE(terminal.wait_for(PROMPT)) << terminal.screen();
   terminal.type_line({"météo à saint étienne"});
@@ -164,7 +164,7 @@ TEST(WaitFeedback, SlowVersionCheckAtStartupShowsASpinnerBeforeTheRightsNotice) 
   });
   update.start();
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config("serveur_mise_a_jour = " + update.base() + "\n"));
+  testing::write_config(home.path(), testing::quiet_config("serveur_mise_a_jour = " + update.base() + "\n"));
   PtySession terminal(testing::terminal_setup(home.path()));
   ASSERT_TRUE(terminal.wait_for(PROMPT)) << terminal.screen();
   const std::string& screen = terminal.screen();
@@ -180,7 +180,7 @@ TEST(WaitFeedback, SlowVersionCheckAtStartupShowsASpinnerBeforeTheRightsNotice) 
 TEST(WaitFeedback, QuickAnswersShowNothing) {
   SlowWeather quick(std::chrono::milliseconds(0));
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config("serveur_meteo = " + quick.server.base() + "\n"));
+  testing::write_config(home.path(), testing::quiet_config("serveur_meteo = " + quick.server.base() + "\n"));
   PtySession terminal(testing::terminal_setup(home.path()));
   ASSERT_TRUE(terminal.wait_for(PROMPT)) << terminal.screen();
   terminal.type_line({"météo à saint étienne"});
@@ -195,7 +195,7 @@ TEST(WaitFeedback, PipedOutputIsTheSameWhetherTheServiceIsSlowOrNot) {
   std::vector<std::string> outputs;
   for (const SlowWeather* weather : {&slow, &quick}) {
     TempDir home;
-    testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config("serveur_meteo = " + weather->server.base() + "\n"));
+    testing::write_config(home.path(), testing::quiet_config("serveur_meteo = " + weather->server.base() + "\n"));
     const auto ran = testing::run_orvane(testing::ProgramSetup{
         .input = "météo à saint étienne\n", .environment = {{"HOME", home.path().string()}, {"TZ", "UTC"}}});
     EXPECT_EQ(ran.status, 0);
@@ -246,7 +246,7 @@ TEST(WaitFeedback, DownloadShowsAProgressBarThenTheUsualLines) {
     SCOPED_TRACE(announced ? "length announced" : "chunked");
     SlowDownload download(announced);
     TempDir home;
-    testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config("serveur_mise_a_jour = " + download.server.base() + "\n"));
+    testing::write_config(home.path(), testing::quiet_config("serveur_mise_a_jour = " + download.server.base() + "\n"));
     PtySession terminal(testing::terminal_setup(home.path()));
     ASSERT_TRUE(terminal.wait_for(PROMPT)) << terminal.screen();
     terminal.type_line({"mise à jour"});

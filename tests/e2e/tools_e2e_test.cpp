@@ -20,7 +20,7 @@ using testing::TempDir;
 struct Desktop {
   TempDir home;
   Desktop() {
-    testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+    testing::write_config(home.path(), testing::quiet_config());
     std::filesystem::create_directory(home / "bin");
     testing::write_script(home / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> opened\n");
   }

@@ -15,10 +15,13 @@ namespace orvane::testing {
 namespace {
 
 // HOME, TERM and the rest come from the setup alone; PATH is inherited unless the setup gives
-// it, with the setup's folders first; the time scale is quick unless the setup names it.
+// it, with the setup's folders first. See run_program.hpp for the defaults.
 std::vector<std::string> environment_of(const ProgramSetup& setup) {
   std::map<std::string, std::string> variables{
       {TIME_SCALE_VARIABLE, QUICK_TIME_SCALE},
+      {"http_proxy", std::string(NOWHERE)},
+      {"https_proxy", std::string(NOWHERE)},
+      {"no_proxy", "127.0.0.1,localhost"},
   };
   for (const auto& [name, value] : setup.environment) variables[name] = value;
   std::string path;
