@@ -18,6 +18,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev openssl
   faketime hyperfine curl jq valgrind time python3
+  # proving that no test leaves the machine (scripts/check-network.sh)
+  strace iproute2
 )
 case "${1:-}" in
   "") ;;

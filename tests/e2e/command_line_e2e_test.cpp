@@ -27,10 +27,9 @@ class CommandLine : public ::testing::Test {
   }
 
   void configure(std::string_view weather_base, std::string_view extra = "") {
-    testing::write_file(home / "assistantorvaneconf.tkt",
-                        "nom_de_l_assistant = Vedidi\nvotre_nom = Marie\napikey = " + std::string(KEY) +
-                            "\nserveur_meteo = " + std::string(weather_base) + "\nserveur_mise_a_jour = " +
-                            update.base() + "\n" + std::string(extra));
+    testing::write_config(home.path(), "nom_de_l_assistant = Vedidi\nvotre_nom = Marie\napikey = " + std::string(KEY) +
+                                           "\nserveur_meteo = " + std::string(weather_base) +
+                                           "\nserveur_mise_a_jour = " + update.base() + "\n" + std::string(extra));
   }
 
   ProgramRun run(std::vector<std::string> arguments, std::string input = "") {

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <thread>
 
+#include "support/eventually.hpp"
 #include "support/http_loopback.hpp"
 #include "support/pty_session.hpp"
 #include "support/run_program.hpp"
@@ -16,42 +17,26 @@
 namespace orvane {
 namespace {
 
+using testing::PROMPT;
 using testing::PtySession;
 using testing::TempDir;
 
-// The prompt as drawn: the name in blue bold. The session's screen is raw terminal bytes.
-constexpr std::string_view PROMPT = "\x1b[1;34mmarie: ";
 constexpr std::string_view LEFT = "\x1b[D";
 constexpr std::string_view UP = "\x1b[A";
 constexpr std::string_view HOME_KEY = "\x1b[H";
 constexpr std::string_view END_KEY = "\x1b[F";
 constexpr std::string_view BACKSPACE = "\x7f";
 
+// The program at a terminal in a home with the quiet configuration, at its first prompt.
 class AtTerminal : public ::testing::Test {
  protected:
   TempDir home;
   std::optional<PtySession> terminal;
 
   void SetUp() override {
-    testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
-    // No LANG: the editor must find a UTF-8 character type by itself.
-    terminal.emplace(std::map<std::string, std::string>{{"HOME", home.path().string()}, {"TERM", "xterm"}}, home.path());
+    testing::write_config(home.path(), testing::quiet_config());
+    terminal.emplace(testing::terminal_setup(home.path()));
     ASSERT_TRUE(terminal->wait_for(PROMPT)) << terminal->screen();
-  }
-
-  // Types the keys one group at a time, each once the program has answered the one before, as
-  // fingers would; then Enter.
-  void type_line(const std::vector<std::string_view>& groups) {
-    for (const std::string_view keys : groups) {
-      terminal->send(keys);
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    terminal->send("\r");
-  }
-
-  void expect_answer(std::string_view answer) {
-    EXPECT_TRUE(terminal->wait_for(answer)) << "wanted " << answer << " in:\n" << terminal->unconsumed();
-    EXPECT_TRUE(terminal->wait_for(PROMPT)) << terminal->unconsumed();
   }
 };
 
@@ -75,42 +60,44 @@ TEST_F(AtTerminal, EditingKeysChangeTheLineWhereTheCursorIs) {
   };
   for (const EditCase& edit : cases) {
     SCOPED_TRACE(edit.name);
-    type_line(edit.keys);
-    expect_answer(edit.answer);
+    terminal->type_line(edit.keys);
+    EXPECT_TRUE(terminal->answers(edit.answer));
   }
 }
 
 TEST_F(AtTerminal, UpArrowRecallsEarlierLinesOfThisSession) {
-  type_line({"5*5"});
-  expect_answer("5 * 5 = 25");
-  type_line({"6*6"});
-  expect_answer("6 * 6 = 36");
-  type_line({UP, UP});
-  expect_answer("5 * 5 = 25");
+  terminal->type_line({"5*5"});
+  EXPECT_TRUE(terminal->answers("5 * 5 = 25"));
+  terminal->type_line({"6*6"});
+  EXPECT_TRUE(terminal->answers("6 * 6 = 36"));
+  terminal->type_line({UP, UP});
+  EXPECT_TRUE(terminal->answers("5 * 5 = 25"));
   // Edited after recall: the line typed is what counts.
-  type_line({UP, "0"});
-  expect_answer("5 * 50 = 250");
+  terminal->type_line({UP, "0"});
+  EXPECT_TRUE(terminal->answers("5 * 50 = 250"));
 }
 
 TEST_F(AtTerminal, TabCompletesCommandWords) {
-  type_line({"heu", "\t"});
-  expect_answer("L'heure actuelle est");
+  terminal->type_line({"heu", "\t"});
+  EXPECT_TRUE(terminal->answers("L'heure actuelle est"));
   // Accented completions; the update server is a closed port, so the command fails at once.
-  type_line({"mise", "\t"});
-  expect_answer("Erreur pendant la mise à jour");
+  terminal->type_line({"mise", "\t"});
+  EXPECT_TRUE(terminal->answers("Erreur pendant la mise à jour"));
   // Several words share "m": Tab lists them and leaves the line as it was.
+  ASSERT_TRUE(terminal->wait_for_editor());
   terminal->send("m\t");
   EXPECT_TRUE(terminal->wait_for("mise à jour")) << terminal->unconsumed();
   EXPECT_TRUE(terminal->wait_for(std::string(PROMPT) + "m")) << terminal->unconsumed();
-  type_line({"ode", "\t"});
+  terminal->type_line({"ode", "\t"});
   EXPECT_TRUE(terminal->wait_for("=== Mode Launcher Orvane ===")) << terminal->unconsumed();
   // The mode's own prompt is the editor's too.
   ASSERT_TRUE(terminal->wait_for("> ")) << terminal->unconsumed();
-  type_line({"q"});
+  terminal->type_line({"q"});
   EXPECT_TRUE(terminal->wait_for(PROMPT)) << terminal->unconsumed();
 }
 
 TEST_F(AtTerminal, TabListsEachMatchingWordWholeOnItsOwnLine) {
+  ASSERT_TRUE(terminal->wait_for_editor());
   terminal->send("m\t");
   // The words in their table's order, one a line (the terminal turns each line break into
   // carriage return and line feed); "météo à " keeps its space.
@@ -124,13 +111,10 @@ TEST_F(AtTerminal, TabListsEachMatchingWordWholeOnItsOwnLine) {
 TEST(AtTerminalWithWeather, CompletedCommandEndsWithOneSpaceBeforeTheCity) {
   testing::WeatherServer weather;  // knows no city: every request is a 404
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config("serveur_meteo = " + weather.base() + "\n"));
-  PtySession terminal({{"HOME", home.path().string()}, {"TERM", "xterm"}}, home.path());
+  testing::write_config(home.path(), testing::quiet_config("serveur_meteo = " + weather.base() + "\n"));
+  PtySession terminal(testing::terminal_setup(home.path()));
   ASSERT_TRUE(terminal.wait_for(PROMPT)) << terminal.screen();
-  for (const std::string_view keys : {"prév", "\t", "Lyon\r"}) {
-    terminal.send(keys);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  }
+  terminal.type_line({"prév", "\t", "Lyon"});
   ASSERT_TRUE(terminal.wait_for("Erreur lors de la récupération des prévisions : 404 Not Found")) << terminal.unconsumed();
   const auto targets = weather.targets();
   ASSERT_EQ(targets.size(), 1U);
@@ -140,7 +124,7 @@ TEST(AtTerminalWithWeather, CompletedCommandEndsWithOneSpaceBeforeTheCity) {
 }
 
 TEST_F(AtTerminal, CtrlCDuringAPauseStopsTheFeatureAndPromptsAgain) {
-  type_line({"aide"});
+  terminal->type_line({"aide"});
   ASSERT_TRUE(terminal->wait_for("Génération de la page d'aide...")) << terminal->unconsumed();
   const auto pressed = std::chrono::steady_clock::now();
   terminal->send("\x03");
@@ -151,38 +135,45 @@ TEST_F(AtTerminal, CtrlCDuringAPauseStopsTheFeatureAndPromptsAgain) {
             << std::chrono::duration_cast<std::chrono::milliseconds>(back).count() << " ms after Ctrl+C\n";
   // The page is written after the pause: nothing was written, nothing opened.
   EXPECT_FALSE(std::filesystem::exists(home / "aide.html"));
-  type_line({"1+1"});
-  expect_answer("1 + 1 = 2");
+  terminal->type_line({"1+1"});
+  EXPECT_TRUE(terminal->answers("1 + 1 = 2"));
 }
 
 TEST_F(AtTerminal, CtrlCAtThePromptThrowsTheLineAway) {
+  ASSERT_TRUE(terminal->wait_for_editor());
   terminal->send("heure");
   ASSERT_TRUE(terminal->wait_for("heure"));
   terminal->send("\x03");
   ASSERT_TRUE(terminal->wait_for(PROMPT)) << terminal->unconsumed();
-  // Past the second in which another Ctrl+C would end the program.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-  type_line({"7*7"});
-  expect_answer("7 * 7 = 49");
+  // The program had the Ctrl+C by the time the prompt came back.
+  const auto first_taken = std::chrono::steady_clock::now();
+  terminal->type_line({"7*7"});
+  EXPECT_TRUE(terminal->answers("7 * 7 = 49"));
   EXPECT_EQ(terminal->screen().find("L'heure actuelle"), std::string::npos);
+
+  // Two Ctrl+C within a second of the program's clock end it: the window is real time, and the
+  // test lets it close before it presses again.
+  std::this_thread::sleep_until(first_taken + std::chrono::milliseconds(1100));
+  ASSERT_TRUE(terminal->wait_for_editor());
   terminal->send("\x03");
-  ASSERT_TRUE(terminal->wait_for(PROMPT));
-  EXPECT_FALSE(terminal->wait_exit(std::chrono::milliseconds(300))) << "one Ctrl+C must not end the program";
+  ASSERT_TRUE(terminal->wait_for(PROMPT)) << terminal->unconsumed();
+  terminal->type_line({"8*8"});
+  EXPECT_TRUE(terminal->answers("8 * 8 = 64")) << "one Ctrl+C must not end the program";
 }
 
 TEST_F(AtTerminal, TwoCtrlCWithinASecondEndTheProgram) {
+  ASSERT_TRUE(terminal->wait_for_editor());
   terminal->send("\x03");
   ASSERT_TRUE(terminal->wait_for(PROMPT));
+  ASSERT_TRUE(terminal->wait_for_editor());
   terminal->send("\x03");
   EXPECT_EQ(terminal->wait_exit(), 0);
 }
 
 TEST_F(AtTerminal, CtrlDOnAnEmptyLineEndsLikeTheEndOfInput) {
-  // The editor draws its prompt a moment before it takes the terminal out of line mode; a
-  // Ctrl+D in between would be the terminal's own end-of-file mark rather than a key.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  terminal->send("\x04");
-  EXPECT_EQ(terminal->wait_exit(), 0);
+  // leave() waits for the editor to take the terminal: before, the Ctrl+D would be the
+  // terminal's own end-of-file mark rather than a key.
+  EXPECT_EQ(terminal->leave(), 0);
 }
 
 TEST(AtTerminalDownloading, CtrlCStopsADownloadAndLeavesNoFile) {
@@ -196,24 +187,32 @@ TEST(AtTerminalDownloading, CtrlCStopsADownloadAndLeavesNoFile) {
                                       sink.write(start.data(), start.size());
                                       return true;
                                     }
-                                    for (int i = 0; i < 1200 && !released; ++i)
-                                      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                    // The rest never comes: the test ends the download.
+                                    (void)testing::eventually([&] { return released.load(); });
                                     return false;
                                   });
   });
   server.start();
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt",
-                      testing::quiet_config() + "serveur_mise_a_jour = " + server.base() +
-                          "\n"
-                          // Only the download may leave files here.
-                          "garder_l_historique = non\n");
-  PtySession terminal({{"HOME", home.path().string()}, {"TERM", "xterm"}}, home.path());
+  testing::write_config(home.path(), testing::quiet_config("serveur_mise_a_jour = " + server.base() +
+                                                           "\n"
+                                                           // Only the download may leave files here.
+                                                           "garder_l_historique = non\n"));
+  PtySession terminal(testing::terminal_setup(home.path()));
   ASSERT_TRUE(terminal.wait_for(PROMPT)) << terminal.screen();
-  terminal.send("mise à jour\r");
+  terminal.type_line({"mise à jour"});
   ASSERT_TRUE(terminal.wait_for("Téléchargement de la mise à jour en cours")) << terminal.unconsumed();
-  // Let the first part reach the disk.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Once the first part is on the disk, in the hidden piece the download writes.
+  const auto first_part_written = [&] {
+    for (const auto& entry : std::filesystem::directory_iterator(home.path())) {
+      std::error_code gone;
+      if (entry.path().filename().string().starts_with(".AssistantOrvaneWindows.zip.") &&
+          entry.file_size(gone) >= 256 * 1024 && !gone)
+        return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(testing::eventually(first_part_written)) << terminal.unconsumed();
   terminal.send("\x03");
   EXPECT_TRUE(terminal.wait_for("Interrompu.")) << terminal.unconsumed();
   EXPECT_TRUE(terminal.wait_for(PROMPT)) << terminal.unconsumed();
@@ -228,7 +227,7 @@ TEST(AtTerminalDownloading, CtrlCStopsADownloadAndLeavesNoFile) {
 // and control characters are just bytes of the line.
 TEST(Piped, PromptsAndAnswersAreByteForByteAsWithoutTheEditor) {
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+  testing::write_config(home.path(), testing::quiet_config());
   const auto run = testing::run_orvane(testing::ProgramSetup{
       .input = "1+1\nlauncher\nq\nbof\nn\n",
       .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}, {"TZ", "UTC"}}});

@@ -7,11 +7,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "support/http_loopback.hpp"
+#include "support/private_mounts.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 #include "support/weather_server.hpp"
@@ -63,6 +65,9 @@ std::string garbage(std::size_t size) {
 struct Endpoint {
   std::string base;
   std::shared_ptr<void> keep_alive{};
+  // The address names a host: the run looks it up in /etc/hosts alone, without the runs' proxy,
+  // so that no query leaves the machine.
+  bool names_a_host = false;
 };
 
 Endpoint raw(std::string reply, bool hold = false) {
@@ -87,7 +92,8 @@ std::vector<ServerFault> server_faults() {
   return {
       {"Refused", [](auto&) { return Endpoint{"http://127.0.0.1:" + std::to_string(testing::closed_port())}; },
        NO_CONNECTION, UPDATE_ERROR},
-      {"Unresolvable", [](auto&) { return Endpoint{"http://orvane-faute.invalid"}; }, NO_CONNECTION, UPDATE_ERROR},
+      {"Unresolvable", [](auto&) { return Endpoint{.base = "http://orvane-faute.invalid", .names_a_host = true}; },
+       NO_CONNECTION, UPDATE_ERROR + "Could not resolve host: orvane-faute.invalid"},
       // The weather request gives up after its 30 s limit and the download after 60 s without
       // a byte; the row is slow on purpose.
       {"StalledPastTheLimit", [](auto&) { return raw("", true); },
@@ -138,23 +144,32 @@ TEST_P(ServerFaults, ShownThenBackAtThePromptWithNothingLost) {
   TempDir home;
   TempDir scratch;
   const Endpoint endpoint = fault.serve(scratch.path());
+  std::vector<std::string> command{ORVANE_BINARY};
+  std::map<std::string, std::string> environment{{"HOME", home.path().string()}, {"NO_COLOR", "1"}, {"TZ", "UTC"}};
+  if (endpoint.names_a_host) {
+    if (!testing::private_mounts_work()) GTEST_SKIP() << "no private mount namespace to keep the lookup here";
+    testing::write_file(scratch / "nsswitch.conf", "hosts: files\n");
+    command = testing::with_system_file("/etc/nsswitch.conf", scratch / "nsswitch.conf", command);
+    environment["no_proxy"] = "*";
+  }
   const bool with_update = !fault.update_outcome.empty();
   const std::string update_server =
       with_update ? endpoint.base : "http://127.0.0.1:" + std::to_string(testing::closed_port());
-  const std::string config = "afficher_le_logo = non\nafficher_simulation_chargement = non\nnom_de_l_assistant = Vedidi\n"
-                             "votre_nom = Marie\napikey = " + std::string(KEY) + "\nserveur_meteo = " + endpoint.base +
-                             "\nserveur_mise_a_jour = " + update_server + "\n";
-  testing::write_file(home / "assistantorvaneconf.tkt", config);
+  const std::string config = testing::write_config(
+      home.path(),
+      "afficher_le_logo = non\nafficher_simulation_chargement = non\nnom_de_l_assistant = Vedidi\n"
+      "votre_nom = Marie\napikey = " +
+          std::string(KEY) + "\nserveur_meteo = " + endpoint.base + "\nserveur_mise_a_jour = " + update_server + "\n");
   std::filesystem::create_directories(home / ".config");
   testing::write_file(home / ".config" / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Téléchargements\"\n");
   const auto downloads = home / "Téléchargements";
   std::filesystem::create_directories(downloads);
   testing::write_file(downloads / "AssistantOrvaneWindows.zip", OLD_ARCHIVE);
 
-  const auto run = testing::run_orvane(ProgramSetup{
-      .input = with_update ? "météo à pau\nmaj\n" : "météo à pau\n",
-      .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}, {"TZ", "UTC"}},
-      .time_limit = std::chrono::seconds(170)});
+  const auto run =
+      testing::run_program(command, ProgramSetup{.input = with_update ? "météo à pau\nmaj\n" : "météo à pau\n",
+                                                 .environment = environment,
+                                                 .time_limit = std::chrono::seconds(170)});
 
   EXPECT_EQ(run.status, 0) << run.err;
   expect_no_key(run);
@@ -190,11 +205,7 @@ struct ConfigFault {
 };
 
 const std::string QUIET = "afficher_le_logo = non\nafficher_simulation_chargement = non\napikey = " + std::string(KEY) +
-                          "\nserveur_mise_a_jour = http://127.0.0.1:9\n";
-
-void write_config(const TempDir& home, std::string_view contents) {
-  testing::write_file(home / "assistantorvaneconf.tkt", contents);
-}
+                          "\nserveur_mise_a_jour = " + std::string(testing::NOWHERE) + "\n";
 
 std::vector<ConfigFault> config_faults() {
   return {
@@ -204,24 +215,33 @@ std::vector<ConfigFault> config_faults() {
        "Impossible d’ouvrir le fichier de config"},
       {"NoReadPermission",
        [](const TempDir& home) {
-         write_config(home, QUIET + "votre_nom = Marie\n");
+         testing::write_config(home.path(), QUIET + "votre_nom = Marie\n");
          std::filesystem::permissions(home / "assistantorvaneconf.tkt", std::filesystem::perms::none);
        },
        "Impossible d’ouvrir le fichier de config", true},
-      {"InvalidUtf8", [](const TempDir& home) { write_config(home, QUIET + "votre_nom = Marie\nville_par_defaut = \xff\xfe\xc3\n"); },
+      {"InvalidUtf8",
+       [](const TempDir& home) {
+         testing::write_config(home.path(), QUIET + "votre_nom = Marie\nville_par_defaut = \xff\xfe\xc3\n");
+       },
        "Erreur lecture ligne: texte UTF-8 invalide à la ligne 6"},
       {"TenMebibyteLine",
-       [](const TempDir& home) { write_config(home, QUIET + "votre_nom = Marie\nnote = " + std::string(10 << 20, 'a') + "\n"); }},
+       [](const TempDir& home) {
+         testing::write_config(home.path(), QUIET + "votre_nom = Marie\nnote = " + std::string(10 << 20, 'a') + "\n");
+       }},
       {"NulBytes",
-       [](const TempDir& home) { write_config(home, QUIET + std::string("votre_nom = Marie\nnote = a\0b\0\n", 30)); }},
+       [](const TempDir& home) {
+         testing::write_config(home.path(), QUIET + std::string("votre_nom = Marie\nnote = a\0b\0\n", 30));
+       }},
       {"CrLf",
        [](const TempDir& home) {
          std::string crlf;
-         for (const char c : QUIET + "votre_nom = Marie\n") crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-         write_config(home, crlf);
+         for (const char c : testing::with_loopback_servers(QUIET + "votre_nom = Marie\n"))
+           crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+         testing::write_config(home.path(), crlf);
        }},
       // The mark stays on the first key, which is then not recognised: the name falls back.
-      {"ByteOrderMark", [](const TempDir& home) { write_config(home, "\xef\xbb\xbfvotre_nom = Marie\n" + QUIET); }, "",
+      {"ByteOrderMark",
+       [](const TempDir& home) { testing::write_config(home.path(), "\xef\xbb\xbfvotre_nom = Marie\n" + QUIET); }, "",
        false, "\n Utilisateur: "},
   };
 }
@@ -267,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(FaultMatrix, ConfigFaults, ::testing::ValuesIn(config_f
 // --- standard input -----------------------------------------------------------------------------
 
 ProgramRun run_with_input(const TempDir& home, const std::string& input) {
-  write_config(home, QUIET + "votre_nom = Marie\nnom_de_l_assistant = Vedidi\n");
+  testing::write_config(home.path(), QUIET + "votre_nom = Marie\nnom_de_l_assistant = Vedidi\n");
   return testing::run_orvane(ProgramSetup{.input = input, .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}}});
 }
 
@@ -324,7 +344,7 @@ TEST(FaultMatrix, HelpPageThatCannotBeWritten) {
   TempDir home;
   TempDir working;
   std::filesystem::create_directory(working / "aide.html");
-  write_config(home, QUIET + "votre_nom = Marie\nnom_de_l_assistant = Vedidi\n");
+  testing::write_config(home.path(), QUIET + "votre_nom = Marie\nnom_de_l_assistant = Vedidi\n");
   const auto run = testing::run_orvane(ProgramSetup{.input = "aide\n5 + 3\n",
                                                     .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}},
                                                     .working_folder = working.path()});
@@ -337,9 +357,10 @@ TEST(FaultMatrix, HelpPageThatCannotBeWritten) {
 TEST(FaultMatrix, ReadOnlyDownloadsFolderKeepsTheArchiveThatWasThere) {
   TempDir home;
   const auto server = raw(http_reply("200 OK", "PK\x03\x04 la nouvelle archive"));
-  write_config(home, "afficher_le_logo = non\nafficher_simulation_chargement = non\nvotre_nom = Marie\n"
-                     "nom_de_l_assistant = Vedidi\napikey = " + std::string(KEY) +
-                     "\nserveur_mise_a_jour = " + server.base + "\n");
+  testing::write_config(home.path(),
+                        "afficher_le_logo = non\nafficher_simulation_chargement = non\nvotre_nom = Marie\n"
+                        "nom_de_l_assistant = Vedidi\napikey = " +
+                            std::string(KEY) + "\nserveur_mise_a_jour = " + server.base + "\n");
   std::filesystem::create_directories(home / ".config");
   testing::write_file(home / ".config" / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Téléchargements\"\n");
   const auto downloads = home / "Téléchargements";
@@ -374,7 +395,7 @@ TEST(FaultMatrix, ReadOnlyDownloadsFolderKeepsTheArchiveThatWasThere) {
 // further on, and says plainly when there is none.
 TEST(FaultMatrix, LauncherGetsPastCyclesClosedFoldersAndPlainFiles) {
   TempDir home;
-  write_config(home, QUIET + "votre_nom = Marie\nnom_de_l_assistant = Vedidi\n");
+  testing::write_config(home.path(), QUIET + "votre_nom = Marie\nnom_de_l_assistant = Vedidi\n");
   const auto bin = home / ".local" / "bin";
   std::filesystem::create_directories(bin / "ferme");
   std::filesystem::create_directories(bin / "plus-loin");

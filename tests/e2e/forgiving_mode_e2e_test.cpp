@@ -36,11 +36,10 @@ class ForgivingProgram : public ::testing::Test {
   }
 
   testing::ProgramRun run(std::string_view mode_line, std::string_view input) {
-    testing::write_file(home / "assistantorvaneconf.tkt",
-                        "afficher_le_logo = non\nafficher_simulation_chargement = non\nnom_de_l_assistant = Vedidi\n"
-                        "votre_nom = Marie\nville_par_defaut = Pau\napikey = " + std::string(KEY) +
-                            "\nserveur_meteo = " + server.base() + "\nserveur_mise_a_jour = http://127.0.0.1:9\n" +
-                            std::string(mode_line));
+    testing::write_config(home.path(),
+                          "afficher_le_logo = non\nafficher_simulation_chargement = non\nnom_de_l_assistant = Vedidi\n"
+                          "votre_nom = Marie\nville_par_defaut = Pau\napikey = " +
+                              std::string(KEY) + "\nserveur_meteo = " + server.base() + "\n" + std::string(mode_line));
     auto ran = testing::run_orvane(ProgramSetup{.input = std::string(input),
                                                 .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}}});
     EXPECT_EQ(ran.status, 0) << ran.err;

@@ -7,9 +7,10 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
+#include "support/eventually.hpp"
 #include "support/http_loopback.hpp"
+#include "support/private_mounts.hpp"
 #include "support/pty_session.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
@@ -48,15 +49,11 @@ class KeptConnectionProgram : public ::testing::TestWithParam<SessionCase> {
   }
 
   testing::ProgramRun run(const LoopbackServer& server, const std::filesystem::path& trusted) {
-    testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config("serveur_meteo = " + server.base() + "\n"));
+    testing::write_config(home.path(), testing::quiet_config("serveur_meteo = " + server.base() + "\n"));
     ProgramSetup setup{.input = std::string(THREE_REQUESTS),
                        .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}, {"TZ", "UTC"}}};
     if (trusted.empty()) return testing::run_orvane(setup);
-    // The paths travel as arguments of the fixed script, never inside its text.
-    return testing::run_program({"/usr/bin/unshare", "--map-root-user", "--mount", "/bin/sh", "-c",
-                                 "mount --bind \"$1\" \"$2\" && exec \"$3\"", "sh", trusted.string(),
-                                 std::string(SYSTEM_BUNDLE), ORVANE_BINARY},
-                                setup);
+    return testing::run_program(testing::with_system_file(SYSTEM_BUNDLE, trusted, {ORVANE_BINARY}), setup);
   }
 };
 
@@ -65,8 +62,7 @@ TEST_P(KeptConnectionProgram, ThreeWeatherRequests) {
   std::filesystem::path trusted;
   std::unique_ptr<LoopbackServer> server;
   if (given.secure) {
-    const auto namespaced = testing::run_program({"/usr/bin/unshare", "--map-root-user", "--mount", "/bin/true"}, {});
-    if (namespaced.status != 0) GTEST_SKIP() << "no private mount namespace here: " << namespaced.err;
+    if (!testing::private_mounts_work()) GTEST_SKIP() << "no private mount namespace here";
     const auto certificate = testing::make_self_signed_certificate(home.path());
     trusted = certificate.certificate;
     server = std::make_unique<LoopbackServer>(
@@ -99,27 +95,24 @@ TEST(KeptConnectionAtTerminal, CtrlCDuringAWeatherRequestLeavesTheNextOneWorking
   std::atomic<bool> released{false};
   LoopbackServer server;
   server.routes().Get("/data/2.5/weather", [&](const httplib::Request&, httplib::Response& response) {
-    if (++calls == 1)
-      for (int i = 0; i < 200 && !released; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (++calls == 1) (void)testing::eventually([&] { return released.load(); });
     response.set_content(testing::weather_fixture("current_saint_etienne.json"), "application/json");
   });
   server.start();
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config("serveur_meteo = " + server.base() + "\n"));
-  constexpr std::string_view PROMPT = "\x1b[1;34mmarie: ";
-  testing::PtySession terminal({{"HOME", home.path().string()}, {"TERM", "xterm"}, {"TZ", "UTC"}}, home.path());
-  ASSERT_TRUE(terminal.wait_for(PROMPT)) << terminal.screen();
+  testing::write_config(home.path(), testing::quiet_config("serveur_meteo = " + server.base() + "\n"));
+  testing::PtySession terminal(testing::terminal_setup(home.path(), {{"TZ", "UTC"}}));
+  ASSERT_TRUE(terminal.wait_for(testing::PROMPT)) << terminal.screen();
 
-  terminal.send("météo à lyon\r");
-  for (int i = 0; i < 200 && calls == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  terminal.type_line({"météo à lyon"});
+  ASSERT_TRUE(testing::eventually([&] { return calls > 0; }));
   ASSERT_EQ(calls, 1);
   terminal.send("\x03");
   ASSERT_TRUE(terminal.wait_for("Interrompu.")) << terminal.unconsumed();
-  ASSERT_TRUE(terminal.wait_for(PROMPT)) << terminal.unconsumed();
+  ASSERT_TRUE(terminal.wait_for(testing::PROMPT)) << terminal.unconsumed();
 
-  terminal.send("météo à lyon\r");
-  EXPECT_TRUE(terminal.wait_for("Direction du vent")) << terminal.unconsumed();
-  EXPECT_TRUE(terminal.wait_for(PROMPT)) << terminal.unconsumed();
+  terminal.type_line({"météo à lyon"});
+  EXPECT_TRUE(terminal.answers("Direction du vent"));
   released = true;
   EXPECT_EQ(calls, 2);
 }

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 #include <sstream>
-#include <thread>
 
+#include "support/eventually.hpp"
 #include "support/pty_session.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
@@ -17,10 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ProgramSetup;
+using testing::PROMPT;
 using testing::PtySession;
 using testing::TempDir;
-
-constexpr std::string_view PROMPT = "\x1b[1;34mmarie: ";
 
 void write_entry(const fs::path& file, std::string_view keys) {
   fs::create_directories(file.parent_path());
@@ -29,8 +28,7 @@ void write_entry(const fs::path& file, std::string_view keys) {
 
 // Waits until `file` exists (a program writes it whole, then renames it into place).
 std::string wait_for_file(const fs::path& file) {
-  for (int i = 0; i < 1000 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  return fs::exists(file) ? testing::read_file(file) : "";
+  return testing::eventually([&] { return fs::exists(file); }) ? testing::read_file(file) : "";
 }
 
 // A script line that records, in `file`, the fields of /proc/self/stat from the process group
@@ -53,7 +51,7 @@ Stat parse_stat(const std::string& text) {
 
 TEST(Launcher, FindsEntriesAndProgramsAndReportsAFailingOpener) {
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+  testing::write_config(home.path(), testing::quiet_config());
   std::filesystem::create_directories(home / "bin");
   testing::write_script(home / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$HOME/opened\"\nexit 3\n");
   testing::write_script(home / "bin" / "horloge-bureau", "#!/bin/sh\necho \"horloge $*\" >> \"$HOME/ran\"\n");
@@ -84,14 +82,11 @@ TEST(Launcher, FindsEntriesAndProgramsAndReportsAFailingOpener) {
 class LauncherAtTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+    testing::write_config(home.path(), testing::quiet_config());
     fs::create_directories(home / "bin");
-    const char* inherited = std::getenv("PATH");
-    terminal.emplace(std::map<std::string, std::string>{{"HOME", home.path().string()},
-                                                        {"TERM", "xterm"},
-                                                        {"XDG_DATA_DIRS", (home / "aucun").string()},
-                                                        {"PATH", (home / "bin").string() + ":" + inherited}},
-                     home.path());
+    auto setup = testing::terminal_setup(home.path(), {{"XDG_DATA_DIRS", (home / "aucun").string()}});
+    setup.path_first = {home / "bin"};
+    terminal.emplace(setup);
     ASSERT_TRUE(terminal->wait_for(PROMPT)) << terminal->screen();
   }
 
@@ -106,7 +101,7 @@ TEST_F(LauncherAtTerminal, AProgramOnPathGetsTheTerminalAndTheAssistantTakesItBa
                             "echo \"lu: $nom\" > \"$HOME/lu\"\nstty -echo -ixon intr ^X\n");
   testing::write_script(home / "bin" / "reglages", "#!/bin/sh\necho réglages\nstty -a > \"$HOME/reglages.tmp\"\nmv \"$HOME/reglages.tmp\" \"$HOME/reglages\"\n");
 
-  terminal->send("lance lecteur-ligne\r");
+  terminal->type_line({"lance lecteur-ligne"});
   ASSERT_TRUE(terminal->wait_for("lecteur-ligne' a été lancée avec succès.")) << terminal->unconsumed();
   ASSERT_TRUE(terminal->wait_for("Ton nom ? ")) << terminal->unconsumed();
   terminal->send("Marie Curie\r");
@@ -119,10 +114,9 @@ TEST_F(LauncherAtTerminal, AProgramOnPathGetsTheTerminalAndTheAssistantTakesItBa
 
   // The assistant still answers, and the next program (once it has the terminal: its first write
   // waits for it) finds the terminal as the assistant keeps it.
-  terminal->send("2+2\r");
-  EXPECT_TRUE(terminal->wait_for("2 + 2 = 4")) << terminal->unconsumed();
-  ASSERT_TRUE(terminal->wait_for(PROMPT));
-  terminal->send("lance reglages\r");
+  terminal->type_line({"2+2"});
+  ASSERT_TRUE(terminal->answers("2 + 2 = 4"));
+  terminal->type_line({"lance reglages"});
   const std::string settings = wait_for_file(home / "reglages");
   EXPECT_NE(settings.find("intr = ^C;"), std::string::npos) << settings;
   EXPECT_NE(settings.find(" ixon "), std::string::npos) << settings;
@@ -134,7 +128,7 @@ TEST_F(LauncherAtTerminal, ADesktopApplicationNeverGetsTheTerminalAndOutlivesCtr
   testing::write_script(home / "bin" / "fenetre", "#!/bin/sh\n" + record_stat(home / "etat") +
                                                       "while [ ! -e \"$HOME/fin\" ]; do sleep 0.05; done\n"
                                                       "echo vivant > \"$HOME/fini\"\n");
-  terminal->send("lance fenêtre\r");
+  terminal->type_line({"lance fenêtre"});
   ASSERT_TRUE(terminal->wait_for("fenetre.desktop' a été lancée avec succès.")) << terminal->unconsumed();
   ASSERT_TRUE(terminal->wait_for(PROMPT)) << terminal->unconsumed();
   const Stat window = parse_stat(wait_for_file(home / "etat"));
@@ -143,21 +137,19 @@ TEST_F(LauncherAtTerminal, ADesktopApplicationNeverGetsTheTerminalAndOutlivesCtr
   EXPECT_EQ(window.input, "/dev/null");
 
   // Ctrl+C at the prompt clears the line and nothing else.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(terminal->wait_for_editor());
   terminal->send("effacer");
   ASSERT_TRUE(terminal->wait_for("effacer"));
   terminal->send("\x03");
   ASSERT_TRUE(terminal->wait_for(PROMPT)) << terminal->unconsumed();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  terminal->send("3*3\r");
+  terminal->type_line({"3*3"});
   EXPECT_TRUE(terminal->wait_for("3 * 3 = 9")) << terminal->unconsumed();
   EXPECT_EQ(::kill(static_cast<pid_t>(window.pid), 0), 0) << "still running after Ctrl+C";
   testing::write_file(home / "fin", "");
   EXPECT_EQ(wait_for_file(home / "fini"), "vivant\n");
   // Once ended, it is reaped by the assistant, which is still running: no zombie is left.
   const fs::path process = fs::path("/proc") / std::to_string(window.pid);
-  for (int i = 0; i < 1000 && fs::exists(process); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_FALSE(fs::exists(process)) << testing::read_file(process / "stat");
+  EXPECT_TRUE(testing::eventually([&] { return !fs::exists(process); })) << testing::read_file(process / "stat");
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST(WindowsLauncherProgram, FindsAndStartsAProgramInTheProgramFolders) {
   std::filesystem::copy_file(path_from_utf8(ORVANE_PRINT_ARGUMENTS), program);
 
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+  testing::write_config(home.path(), testing::quiet_config());
   const auto run = testing::run_orvane(ProgramSetup{.input = "lance moi orvane-essai-lanceur\n",
                                                     .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}}});
   EXPECT_EQ(run.status, 0);

@@ -6,9 +6,9 @@
 
 #include <atomic>
 #include <set>
-#include <thread>
 
 #include "config/config.hpp"
+#include "support/eventually.hpp"
 #include "support/loopback_server.hpp"
 #include "support/run_program.hpp"
 #include "support/started_program.hpp"
@@ -39,7 +39,7 @@ std::set<std::string> entries(const std::filesystem::path& folder) {
 
 TEST(ProcessConditions, ClosedInputReadsAsEmptyInput) {
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+  testing::write_config(home.path(), testing::quiet_config());
   const auto run = testing::run_orvane(ProgramSetup{
       .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}}, .closed_descriptors = {0}});
   EXPECT_EQ(run.status, 0) << run.err;
@@ -82,7 +82,7 @@ TEST(ProcessConditions, FileSizeLimitLeavesNoConfigurationAndTheNextStartWritesI
 
 TEST(ProcessConditions, TextBeforeTheSearchPauseIsReadableDuringThePause) {
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+  testing::write_config(home.path(), testing::quiet_config());
   std::filesystem::create_directories(home / "bin");
   testing::write_script(home / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$HOME/opened\"\n");
   StartedProgram program({ORVANE_BINARY}, ProgramSetup{.input = "zorglub inconnu\noui\n",
@@ -99,14 +99,15 @@ TEST(ProcessConditions, StartupTextIsReadableWhileTheStartupWeatherIsAwaited) {
   std::atomic<bool> released{false};
   testing::RawTcpServer weather([&](asio::ip::tcp::socket& socket, const std::string&) {
     // No answer until the test has read the startup text.
-    while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    (void)testing::eventually([&] { return released.load(); });
     testing::send_all(socket, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
   });
   const Release release{released};
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt",
-                      testing::quiet_config("afficher_la_meteo_au_demarrage = oui\nville_par_defaut = Pau\n"
-                                            "serveur_meteo = " + weather.url("") + "\n"));
+  testing::write_config(home.path(),
+                        testing::quiet_config("afficher_la_meteo_au_demarrage = oui\nville_par_defaut = Pau\n"
+                                              "serveur_meteo = " +
+                                              weather.url("") + "\n"));
   StartedProgram program({ORVANE_BINARY}, ProgramSetup{.environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}}});
   // The server answers only once the text has been read.
   const bool shown = program.wait_for_output("Affichage automatique de la météo pour la ville : pau");
@@ -133,21 +134,19 @@ TEST_P(DownloadEndedBySignal, RemovesItsPieceThenEndsAsTheSignalSays) {
     testing::wait_for_close(socket);
   });
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt",
-                      testing::quiet_config("serveur_mise_a_jour = " + server.url("") + "\n"));
+  testing::write_config(home.path(), testing::quiet_config("serveur_mise_a_jour = " + server.url("") + "\n"));
   StartedProgram program({ORVANE_BINARY}, ProgramSetup{.input = "maj\n", .environment = {{"HOME", home.path().string()}}});
 
   // Waits for the hidden piece to hold the bytes sent so far.
   const auto is_piece = [](const std::string& name) { return name.starts_with(".AssistantOrvaneWindows.zip."); };
-  bool piece_written = false;
-  for (int i = 0; i < 2000 && !piece_written; ++i) {
+  const auto piece_written = [&] {
     for (const auto& entry : std::filesystem::directory_iterator(home.path())) {
       std::error_code gone;
-      if (is_piece(entry.path().filename().string()) && entry.file_size(gone) >= 64 * 1024 && !gone) piece_written = true;
+      if (is_piece(entry.path().filename().string()) && entry.file_size(gone) >= 64 * 1024 && !gone) return true;
     }
-    if (!piece_written) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(piece_written) << program.out();
+    return false;
+  };
+  ASSERT_TRUE(testing::eventually(piece_written)) << program.out();
 
   ::kill(program.pid(), signal);
   EXPECT_EQ(program.wait_exit(), 128 + signal);

@@ -4,8 +4,8 @@
 
 #include <chrono>
 #include <regex>
-#include <thread>
 
+#include "support/eventually.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 
@@ -19,10 +19,12 @@ constexpr std::string_view KEY_WARNING = "⚠️  Aucune vraie clé API renseign
 
 TEST(FirstStart, CreatesTheFileShowsLogoAndAnimationAndWarns) {
   TempDir home;
-  // The new file names no update server, so the check goes to the default one: through a proxy
-  // where nothing listens, it fails at once and never leaves the machine.
-  const auto run = testing::run_orvane(ProgramSetup{
-      .environment = {{"HOME", home.path().string()}, {"https_proxy", "http://127.0.0.1:9"}}});
+  // The new file names no update server, so the check goes to the default one: through the runs'
+  // proxy, where nothing listens, it fails at once and never leaves the machine. Wine's WinHTTP
+  // takes its proxy from http_proxy, for every scheme, and knows no exceptions: this run, which
+  // serves nothing, names it itself.
+  const auto run = testing::run_orvane(
+      ProgramSetup{.environment = {{"HOME", home.path().string()}, {"http_proxy", std::string(testing::NOWHERE)}}});
   EXPECT_EQ(run.status, 0);
   const std::string config_path = (home / "assistantorvaneconf.tkt").string();
   EXPECT_TRUE(run.out.starts_with("Le fichier assistantorvaneconf.tkt a été créé à : " + config_path + "\n"));
@@ -42,7 +44,7 @@ TEST(FirstStart, CreatesTheFileShowsLogoAndAnimationAndWarns) {
 
 TEST(Startup, QuietStartIsExactWithoutColours) {
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+  testing::write_config(home.path(), testing::quiet_config());
   const auto run = testing::run_orvane(
       ProgramSetup{.environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}, {"TZ", "UTC"}}});
   EXPECT_EQ(run.status, 0);
@@ -65,7 +67,7 @@ TEST(Startup, ConfigurationFailuresStopWithTheirMessage) {
   EXPECT_EQ(folder.err, "Impossible d’ouvrir le fichier de config: Is a directory (os error 21)\n");
 
   TempDir other;
-  testing::write_file(other / "assistantorvaneconf.tkt", "votre_nom = Zo\xE9\n");
+  testing::write_config(other.path(), "votre_nom = Zo\xE9\n");
   const auto invalid = testing::run_orvane(ProgramSetup{.environment = {{"HOME", other.path().string()}}});
   EXPECT_EQ(invalid.status, 1);
   EXPECT_TRUE(invalid.err.starts_with("Erreur lecture ligne")) << invalid.err;
@@ -73,7 +75,7 @@ TEST(Startup, ConfigurationFailuresStopWithTheirMessage) {
 
 TEST(CommandLoop, QuitWordsEndWithAFarewellAndStatusZero) {
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+  testing::write_config(home.path(), testing::quiet_config());
   // The one run with the real durations: the farewell's pause is six seconds, not a tenth of it.
   const auto start = std::chrono::steady_clock::now();
   const auto run = testing::run_orvane(ProgramSetup{
@@ -87,7 +89,7 @@ TEST(CommandLoop, QuitWordsEndWithAFarewellAndStatusZero) {
 
 TEST(CommandLoop, SearchOfferOpensTheEncodedSearchAndEndOfInputEndsCleanly) {
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+  testing::write_config(home.path(), testing::quiet_config());
   // The desktop's opener is stood in for by a script that records its arguments in its working
   // folder. Under Wine the shell hands addresses to the host's xdg-open, and the test's
   // environment puts the same script first on the host's PATH.
@@ -100,11 +102,11 @@ TEST(CommandLoop, SearchOfferOpensTheEncodedSearchAndEndOfInputEndsCleanly) {
                                                     .working_folder = home.path()});
   EXPECT_EQ(run.status, 0);
   // Wine's shell starts the opener on its own, and it may write a moment after the assistant ends.
-  std::string opened = testing::read_file(home / "opened");
-  for (int i = 0; i < 100 && !opened.ends_with('\n'); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::string opened;
+  (void)testing::eventually([&] {
     opened = testing::read_file(home / "opened");
-  }
+    return opened.ends_with('\n');
+  });
   EXPECT_EQ(opened, "https://duckduckgo.com/?q=Tom%20%26%20Jerry%20%231%20%C3%A9t%C3%A9%EF%BF%BD\n");
   EXPECT_TRUE(run.out.ends_with(
       "\n ✨ vedidi ✨ Désolé mais votre saisie est erronée. Voulez-vous que je recherche sur Internet ? (o/n)\n"

@@ -4,8 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "support/http_loopback.hpp"
@@ -17,144 +15,114 @@
 namespace orvane {
 namespace {
 
+using testing::PROMPT;
 using testing::PtySession;
 using testing::TempDir;
 
-constexpr std::string_view PROMPT = "\x1b[1;34mmarie: ";
 constexpr std::string_view UP = "\x1b[A";
 constexpr std::string_view CTRL_R = "\x12";
 // The key of quiet_config().
 constexpr std::string_view KEY = "0123456789abcdef0123456789abcdef";
 
-std::string read_file(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
-
-class Terminal {
- public:
-  Terminal(const TempDir& home, std::map<std::string, std::string> extra_environment = {}) {
-    std::map<std::string, std::string> environment{{"HOME", home.path().string()}, {"TERM", "xterm"}};
-    environment.merge(extra_environment);
-    session.emplace(environment, home.path());
-    EXPECT_TRUE(session->wait_for(PROMPT)) << session->screen();
-  }
-
-  // Keys in groups, each once the program had time to take the one before, then Enter.
-  void type_line(const std::vector<std::string_view>& groups) {
-    for (const std::string_view keys : groups) {
-      session->send(keys);
-      std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    }
-    session->send("\r");
-  }
-
-  // The line editor draws the prompt, then takes the terminal out of its line mode: a key sent
-  // in between would be the terminal's own (Ctrl+R reprints the line there), so the test waits
-  // as a typist would.
-  void expect_answer(std::string_view answer) {
-    EXPECT_TRUE(session->wait_for(answer)) << "wanted " << answer << " in:\n" << session->unconsumed();
-    EXPECT_TRUE(session->wait_for(PROMPT)) << session->unconsumed();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-
-  // Ctrl+D on the empty line ends the run, as the end of input does.
-  void leave() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    session->send("\x04");
-    EXPECT_EQ(session->wait_exit(), 0);
-  }
-
-  std::optional<PtySession> session;
-};
-
 TEST(TerminalHistory, LinesOfOneRunAreRecalledInTheNextButNeitherAnswersNorTheKey) {
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+  testing::write_config(home.path(), testing::quiet_config());
   const auto file = home / ".local" / "state" / "orvane" / "historique";
   {
-    Terminal first(home);
+    PtySession first(testing::terminal_setup(home.path()));
+    ASSERT_TRUE(first.wait_for(PROMPT)) << first.screen();
     first.type_line({"6*7"});
-    first.expect_answer("6 * 7 = 42");
+    EXPECT_TRUE(first.answers("6 * 7 = 42"));
     // A line with the key reaches the search offer, whose answer is no command either.
     first.type_line({"ma clé est ", KEY});
-    ASSERT_TRUE(first.session->wait_for("(o/n)")) << first.session->unconsumed();
+    ASSERT_TRUE(first.wait_for("(o/n)")) << first.unconsumed();
     first.type_line({"n"});
-    EXPECT_TRUE(first.session->wait_for(PROMPT));
+    EXPECT_TRUE(first.wait_for(PROMPT));
     // Written after each line: the file is there before the run ends.
-    EXPECT_EQ(read_file(file), "6*7\n");
-    first.leave();
+    EXPECT_EQ(testing::read_file(file), "6*7\n");
+    EXPECT_EQ(first.leave(), 0);
   }
   struct stat status {};
   ASSERT_EQ(::stat(file.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600);
   {
-    Terminal second(home);
+    PtySession second(testing::terminal_setup(home.path()));
+    ASSERT_TRUE(second.wait_for(PROMPT)) << second.screen();
     second.type_line({UP});
-    second.expect_answer("6 * 7 = 42");
-    second.leave();
+    EXPECT_TRUE(second.answers("6 * 7 = 42"));
+    EXPECT_EQ(second.leave(), 0);
   }
-  EXPECT_EQ(read_file(file), "6*7\n") << "a repeated line is kept once";
+  EXPECT_EQ(testing::read_file(file), "6*7\n") << "a repeated line is kept once";
 }
 
 TEST(TerminalHistory, FollowsXdgStateHomeAndCanBeTurnedOff) {
   TempDir home;
   TempDir state;
-  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+  testing::write_config(home.path(), testing::quiet_config());
   {
-    Terminal kept(home, {{"XDG_STATE_HOME", state.path().string()}});
+    PtySession kept(testing::terminal_setup(home.path(), {{"XDG_STATE_HOME", state.path().string()}}));
+    ASSERT_TRUE(kept.wait_for(PROMPT)) << kept.screen();
     kept.type_line({"2*3"});
-    kept.expect_answer("2 * 3 = 6");
-    kept.leave();
+    EXPECT_TRUE(kept.answers("2 * 3 = 6"));
+    EXPECT_EQ(kept.leave(), 0);
   }
-  EXPECT_EQ(read_file(state / "orvane" / "historique"), "2*3\n");
+  EXPECT_EQ(testing::read_file(state / "orvane" / "historique"), "2*3\n");
 
-  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config("garder_l_historique = non\n"));
-  Terminal off(home, {{"XDG_STATE_HOME", state.path().string()}});
+  testing::write_config(home.path(), testing::quiet_config("garder_l_historique = non\n"));
+  PtySession off(testing::terminal_setup(home.path(), {{"XDG_STATE_HOME", state.path().string()}}));
+  ASSERT_TRUE(off.wait_for(PROMPT)) << off.screen();
   off.type_line({"3*3"});
-  off.expect_answer("3 * 3 = 9");
+  EXPECT_TRUE(off.answers("3 * 3 = 9"));
   // This run's lines still come back with Up, the earlier run's do not.
   off.type_line({UP});
-  off.expect_answer("3 * 3 = 9");
-  off.leave();
-  EXPECT_EQ(read_file(state / "orvane" / "historique"), "2*3\n");
+  EXPECT_TRUE(off.answers("3 * 3 = 9"));
+  EXPECT_EQ(off.leave(), 0);
+  EXPECT_EQ(testing::read_file(state / "orvane" / "historique"), "2*3\n");
 }
 
 TEST(TerminalHistory, CtrlRFindsEarlierLinesWithAReadablePrompt) {
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
-  Terminal terminal(home);
+  testing::write_config(home.path(), testing::quiet_config());
+  PtySession terminal(testing::terminal_setup(home.path()));
+  ASSERT_TRUE(terminal.wait_for(PROMPT)) << terminal.screen();
   terminal.type_line({"quelle heure est-il"});
-  terminal.expect_answer("L'heure actuelle est");
+  EXPECT_TRUE(terminal.answers("L'heure actuelle est"));
   terminal.type_line({"5*5"});
-  terminal.expect_answer("5 * 5 = 25");
+  EXPECT_TRUE(terminal.answers("5 * 5 = 25"));
   terminal.type_line({"6*6"});
-  terminal.expect_answer("6 * 6 = 36");
+  EXPECT_TRUE(terminal.answers("6 * 6 = 36"));
 
-  terminal.session->send(CTRL_R);
-  ASSERT_TRUE(terminal.session->wait_for("(recherche) '' : ")) << terminal.session->unconsumed();
+  ASSERT_TRUE(terminal.wait_for_editor());
+  terminal.send(CTRL_R);
+  ASSERT_TRUE(terminal.wait_for("(recherche) '' : ")) << terminal.unconsumed();
   terminal.type_line({"HEU"});
-  terminal.expect_answer("L'heure actuelle est");
+  EXPECT_TRUE(terminal.answers("L'heure actuelle est"));
 
   // Ctrl+R again goes further back among the lines that match.
   terminal.type_line({CTRL_R, "*", CTRL_R});
-  terminal.expect_answer("5 * 5 = 25");
+  EXPECT_TRUE(terminal.answers("5 * 5 = 25"));
 
   // Ctrl+G and Esc put back the line as it was before the search.
   terminal.type_line({"1+", CTRL_R, "6", "\x07", "1"});
-  terminal.expect_answer("1 + 1 = 2");
-  terminal.type_line({CTRL_R, "6", "\x1b", "2+2"});
-  terminal.expect_answer("2 + 2 = 4");
+  EXPECT_TRUE(terminal.answers("1 + 1 = 2"));
+  // Esc alone is told from the start of a key's sequence by the silence after it: the next keys
+  // wait until the search has given the line back.
+  ASSERT_TRUE(terminal.wait_for_editor());
+  terminal.send(CTRL_R);
+  terminal.send("6");
+  ASSERT_TRUE(terminal.wait_for("(recherche) '6' : ")) << terminal.unconsumed();
+  terminal.send("\x1b");
+  ASSERT_TRUE(terminal.wait_for(PROMPT)) << terminal.unconsumed();
+  terminal.type_line({"2+2"});
+  EXPECT_TRUE(terminal.answers("2 + 2 = 4"));
 
   // Another key keeps the line found and does its own work.
   terminal.type_line({CTRL_R, "6*", "\x05", "0"});
-  terminal.expect_answer("6 * 60 = 360");
+  EXPECT_TRUE(terminal.answers("6 * 60 = 360"));
 
-  EXPECT_NE(terminal.session->screen().find("(recherche) '6"), std::string::npos);
-  EXPECT_EQ(terminal.session->screen().find("bck"), std::string::npos);
-  terminal.leave();
+  EXPECT_NE(terminal.screen().find("(recherche) '6"), std::string::npos);
+  EXPECT_EQ(terminal.screen().find("bck"), std::string::npos);
+  EXPECT_EQ(terminal.leave(), 0);
 }
 
 // A weather service that takes its time.
@@ -173,18 +141,18 @@ class SlowWeather {
 TEST(WaitFeedback, SlowWeatherShowsASpinnerThatIsErasedBeforeTheAnswer) {
   SlowWeather slow(std::chrono::milliseconds(2600));
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt",
-                      testing::quiet_config("serveur_meteo = " + slow.server.base() + "\n"));
-  Terminal terminal(home);
-  terminal.session->send("météo à saint étienne\r");
-  ASSERT_TRUE(terminal.session->wait_for(" Connexion au service météo… 1 s")) << terminal.session->unconsumed();
-  ASSERT_TRUE(terminal.session->wait_for("Connexion au service météo… 2 s")) << terminal.session->unconsumed();
-  ASSERT_TRUE(terminal.session->wait_for("\r\x1b[K")) << terminal.session->unconsumed();
-  const std::size_t erased = terminal.session->screen().size() - terminal.session->unconsumed().size();
-  terminal.expect_answer("Météo actuelle pour Saint-Étienne");
-  EXPECT_EQ(terminal.session->screen().find("Connexion au service", erased), std::string::npos)
+  testing::write_config(home.path(), testing::quiet_config("serveur_meteo = " + slow.server.base() + "\n"));
+  PtySession terminal(testing::terminal_setup(home.path()));
+  ASSERT_TRUE(terminal.wait_for(PROMPT)) << terminal.screen();
+  terminal.type_line({"météo à saint étienne"});
+  ASSERT_TRUE(terminal.wait_for(" Connexion au service météo… 1 s")) << terminal.unconsumed();
+  ASSERT_TRUE(terminal.wait_for("Connexion au service météo… 2 s")) << terminal.unconsumed();
+  ASSERT_TRUE(terminal.wait_for("\r\x1b[K")) << terminal.unconsumed();
+  const std::size_t erased = terminal.screen().size() - terminal.unconsumed().size();
+  EXPECT_TRUE(terminal.answers("Météo actuelle pour Saint-Étienne"));
+  EXPECT_EQ(terminal.screen().find("Connexion au service", erased), std::string::npos)
       << "nothing is drawn once the answer is there";
-  terminal.leave();
+  EXPECT_EQ(terminal.leave(), 0);
 }
 
 TEST(WaitFeedback, SlowVersionCheckAtStartupShowsASpinnerBeforeTheRightsNotice) {
@@ -196,29 +164,29 @@ TEST(WaitFeedback, SlowVersionCheckAtStartupShowsASpinnerBeforeTheRightsNotice) 
   });
   update.start();
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt",
-                      testing::quiet_config("serveur_mise_a_jour = " + update.base() + "\n"));
-  Terminal terminal(home);
-  const std::string& screen = terminal.session->screen();
+  testing::write_config(home.path(), testing::quiet_config("serveur_mise_a_jour = " + update.base() + "\n"));
+  PtySession terminal(testing::terminal_setup(home.path()));
+  ASSERT_TRUE(terminal.wait_for(PROMPT)) << terminal.screen();
+  const std::string& screen = terminal.screen();
   const std::size_t spinner = screen.find(" Vérification de la version… 1 s");
   const std::size_t erased = screen.find("\r\x1b[K", spinner);
   const std::size_t notice = screen.find("tous droits réservés");
   ASSERT_NE(spinner, std::string::npos) << screen;
   EXPECT_LT(spinner, erased);
   EXPECT_LT(erased, notice);
-  terminal.leave();
+  EXPECT_EQ(terminal.leave(), 0);
 }
 
 TEST(WaitFeedback, QuickAnswersShowNothing) {
   SlowWeather quick(std::chrono::milliseconds(0));
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt",
-                      testing::quiet_config("serveur_meteo = " + quick.server.base() + "\n"));
-  Terminal terminal(home);
+  testing::write_config(home.path(), testing::quiet_config("serveur_meteo = " + quick.server.base() + "\n"));
+  PtySession terminal(testing::terminal_setup(home.path()));
+  ASSERT_TRUE(terminal.wait_for(PROMPT)) << terminal.screen();
   terminal.type_line({"météo à saint étienne"});
-  terminal.expect_answer("Météo actuelle pour Saint-Étienne");
-  EXPECT_EQ(terminal.session->screen().find("Connexion au service"), std::string::npos);
-  terminal.leave();
+  EXPECT_TRUE(terminal.answers("Météo actuelle pour Saint-Étienne"));
+  EXPECT_EQ(terminal.screen().find("Connexion au service"), std::string::npos);
+  EXPECT_EQ(terminal.leave(), 0);
 }
 
 TEST(WaitFeedback, PipedOutputIsTheSameWhetherTheServiceIsSlowOrNot) {
@@ -227,8 +195,7 @@ TEST(WaitFeedback, PipedOutputIsTheSameWhetherTheServiceIsSlowOrNot) {
   std::vector<std::string> outputs;
   for (const SlowWeather* weather : {&slow, &quick}) {
     TempDir home;
-    testing::write_file(home / "assistantorvaneconf.tkt",
-                        testing::quiet_config("serveur_meteo = " + weather->server.base() + "\n"));
+    testing::write_config(home.path(), testing::quiet_config("serveur_meteo = " + weather->server.base() + "\n"));
     const auto ran = testing::run_orvane(testing::ProgramSetup{
         .input = "météo à saint étienne\n", .environment = {{"HOME", home.path().string()}, {"TZ", "UTC"}}});
     EXPECT_EQ(ran.status, 0);
@@ -279,23 +246,23 @@ TEST(WaitFeedback, DownloadShowsAProgressBarThenTheUsualLines) {
     SCOPED_TRACE(announced ? "length announced" : "chunked");
     SlowDownload download(announced);
     TempDir home;
-    testing::write_file(home / "assistantorvaneconf.tkt",
-                        testing::quiet_config("serveur_mise_a_jour = " + download.server.base() + "\n"));
-    Terminal terminal(home);
-    terminal.session->send("mise à jour\r");
-    ASSERT_TRUE(terminal.session->wait_for("Téléchargement de la mise à jour en cours")) << terminal.session->unconsumed();
+    testing::write_config(home.path(), testing::quiet_config("serveur_mise_a_jour = " + download.server.base() + "\n"));
+    PtySession terminal(testing::terminal_setup(home.path()));
+    ASSERT_TRUE(terminal.wait_for(PROMPT)) << terminal.screen();
+    terminal.type_line({"mise à jour"});
+    ASSERT_TRUE(terminal.wait_for("Téléchargement de la mise à jour en cours")) << terminal.unconsumed();
     if (announced) {
-      ASSERT_TRUE(terminal.session->wait_for(" Mio  ")) << terminal.session->unconsumed();
-      const std::string_view bar = terminal.session->unconsumed();
-      EXPECT_NE(terminal.session->screen().find("/ 2,0 Mio"), std::string::npos) << bar;
-      EXPECT_NE(terminal.session->screen().find("reste "), std::string::npos) << bar;
+      ASSERT_TRUE(terminal.wait_for(" Mio  ")) << terminal.unconsumed();
+      const std::string_view bar = terminal.unconsumed();
+      EXPECT_NE(terminal.screen().find("/ 2,0 Mio"), std::string::npos) << bar;
+      EXPECT_NE(terminal.screen().find("reste "), std::string::npos) << bar;
     } else {
-      ASSERT_TRUE(terminal.session->wait_for(" Mio reçus  ")) << terminal.session->unconsumed();
+      ASSERT_TRUE(terminal.wait_for(" Mio reçus  ")) << terminal.unconsumed();
     }
-    ASSERT_TRUE(terminal.session->wait_for("\r\x1b[K")) << terminal.session->unconsumed();
-    terminal.expect_answer("Terminé ! Fichier enregistré dans : ");
+    ASSERT_TRUE(terminal.wait_for("\r\x1b[K")) << terminal.unconsumed();
+    EXPECT_TRUE(terminal.answers("Terminé ! Fichier enregistré dans : "));
     EXPECT_EQ(std::filesystem::file_size(home / "AssistantOrvaneWindows.zip"), SlowDownload::SIZE);
-    terminal.leave();
+    EXPECT_EQ(terminal.leave(), 0);
   }
 }
 

@@ -14,7 +14,7 @@ using testing::TempDir;
 
 struct QuietHome {
   TempDir home;
-  QuietHome() { testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config()); }
+  QuietHome() { testing::write_config(home.path(), testing::quiet_config()); }
   ProgramSetup setup(std::string input) const {
     return ProgramSetup{.input = std::move(input),
                         .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}, {"TZ", "UTC"}}};

@@ -2,9 +2,7 @@
 // desktop opener (the clock under a faked system time: tools_e2e_posix_test.cpp).
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
+#include "support/eventually.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 #include "tools/help_page.hpp"
@@ -22,7 +20,7 @@ using testing::TempDir;
 struct Desktop {
   TempDir home;
   Desktop() {
-    testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+    testing::write_config(home.path(), testing::quiet_config());
     std::filesystem::create_directory(home / "bin");
     testing::write_script(home / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> opened\n");
   }
@@ -38,11 +36,10 @@ struct Desktop {
 // moment after the assistant ends.
 std::string opened_in(const std::filesystem::path& folder) {
   std::string opened;
-  for (int i = 0; i < 100; ++i) {
-    if (std::filesystem::exists(folder / "opened")) opened = testing::read_file(folder / "opened");
-    if (opened.ends_with('\n')) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  (void)testing::eventually([&] {
+    opened = testing::read_file(folder / "opened");
+    return opened.ends_with('\n');
+  });
   return opened;
 }
 

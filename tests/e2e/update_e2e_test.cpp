@@ -50,8 +50,7 @@ TEST(Update, UpToDateAtStartupThenTheArchiveLandsInTheDownloadsFolder) {
   serve(server, {{std::string(CURRENT_VERSION_PATH), "v"}, {std::string(DOWNLOAD_PATH), archive}});
   TempDir home;
   write_user_dirs(home);
-  testing::write_file(home / "assistantorvaneconf.tkt",
-                      testing::quiet_config("serveur_mise_a_jour = " + server.base() + "\n"));
+  testing::write_config(home.path(), testing::quiet_config("serveur_mise_a_jour = " + server.base() + "\n"));
 
   const auto run = testing::run_orvane(ProgramSetup{
       .input = "Je voudrais la MISE À JOUR\n", .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}}});
@@ -70,8 +69,10 @@ TEST(Update, NewerVersionShownAfterTheAnimationAndAMissingArchiveReported) {
   LoopbackServer server;
   serve(server, {{std::string(SUPERSEDED_VERSION_PATH), "v"}});
   TempDir home;
-  testing::write_file(home / "assistantorvaneconf.tkt", "apikey = 0123456789abcdef0123456789abcdef\nvotre_nom = Marie\n"
-                                                        "serveur_mise_a_jour = " + server.base() + "\n");
+  testing::write_config(home.path(),
+                        "apikey = 0123456789abcdef0123456789abcdef\nvotre_nom = Marie\n"
+                        "serveur_mise_a_jour = " +
+                            server.base() + "\n");
 
   // Logo and animation on: the check runs while they hold the main thread.
   const auto run = testing::run_orvane(

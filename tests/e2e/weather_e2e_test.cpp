@@ -28,10 +28,11 @@ class WeatherProgram : public ::testing::Test {
   testing::ProgramRun run(const std::string& input, std::string_view extra_config = "",
                           std::string weather_server = "") {
     if (weather_server.empty()) weather_server = server.base();
-    testing::write_file(home / "assistantorvaneconf.tkt",
-                        "afficher_le_logo = non\nafficher_simulation_chargement = non\nnom_de_l_assistant = Vedidi\n"
-                        "votre_nom = Marie\napikey = " + std::string(KEY) + "\nserveur_meteo = " + weather_server +
-                            "\n" + std::string(extra_config));
+    testing::write_config(home.path(),
+                          "afficher_le_logo = non\nafficher_simulation_chargement = non\nnom_de_l_assistant = Vedidi\n"
+                          "votre_nom = Marie\napikey = " +
+                              std::string(KEY) + "\nserveur_meteo = " + weather_server + "\n" +
+                              std::string(extra_config));
     auto ran = testing::run_orvane(ProgramSetup{
         .input = input, .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}, {"TZ", "UTC"}}});
     EXPECT_EQ(ran.status, 0) << ran.err;
@@ -135,10 +136,11 @@ TEST_F(WeatherProgram, StatusFailures) {
 // The placeholder key of the default file: the warning at startup, the same warning for each
 // weather command, and not one request.
 TEST_F(WeatherProgram, NoRealKeySendsNothing) {
-  testing::write_file(home / "assistantorvaneconf.tkt",
-                      "afficher_le_logo = non\nafficher_simulation_chargement = non\nnom_de_l_assistant = Vedidi\n"
-                      "votre_nom = Marie\napikey =000000000000000\nafficher_la_meteo_au_demarrage = oui\n"
-                      "serveur_meteo = " + server.base() + "\n");
+  testing::write_config(home.path(),
+                        "afficher_le_logo = non\nafficher_simulation_chargement = non\nnom_de_l_assistant = Vedidi\n"
+                        "votre_nom = Marie\napikey =000000000000000\nafficher_la_meteo_au_demarrage = oui\n"
+                        "serveur_meteo = " +
+                            server.base() + "\n");
   const auto ran = testing::run_orvane(ProgramSetup{
       .input = "météo à pau\nprévisions météo pau\nprévisions météo détaillées pau\n",
       .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}, {"TZ", "UTC"}}});

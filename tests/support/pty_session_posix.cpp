@@ -1,110 +1,148 @@
-#include "support/pty_session.hpp"
-
-#include <poll.h>
-#include <pty.h>
+// A pseudo-terminal whose other side is the program, started by spawn_program.
+#include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <stdexcept>
-#include <vector>
+
+#include "support/pty_session.hpp"
+#include "support/spawn.hpp"
 
 namespace orvane::testing {
 
-PtySession::PtySession(const std::map<std::string, std::string>& environment,
-                       const std::filesystem::path& working_folder) {
-  std::vector<std::string> entries;
-  const char* inherited = std::getenv("PATH");
-  if (!environment.contains("PATH"))
-    entries.push_back(std::string("PATH=") + (inherited != nullptr ? inherited : "/usr/bin:/bin"));
-  for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);
-  std::vector<char*> envp;
-  for (auto& entry : entries) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  std::string program = ORVANE_BINARY;
-  char* argv[] = {program.data(), nullptr};
+ProgramSetup terminal_setup(const std::filesystem::path& home, std::map<std::string, std::string> extra) {
+  std::map<std::string, std::string> environment{
+      {"HOME", home.string()}, {"TERM", "xterm"}, {TIME_SCALE_VARIABLE, "1"}};
+  for (auto& [name, value] : extra) environment[name] = std::move(value);
+  return ProgramSetup{.environment = std::move(environment), .working_folder = home};
+}
 
+PtySession::PtySession(const ProgramSetup& setup) {
+  master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  char terminal[128];
+  if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0 ||
+      ::ptsname_r(master_, terminal, sizeof terminal) != 0) {
+    if (master_ >= 0) ::close(master_);
+    throw std::runtime_error("no pseudo-terminal");
+  }
+  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
   winsize size{};
   size.ws_row = 40;
   size.ws_col = 120;
-  const pid_t pid = ::forkpty(&master_, nullptr, nullptr, &size);
-  if (pid < 0) throw std::runtime_error("forkpty failed");
-  if (pid == 0) {
-    ::signal(SIGINT, SIG_DFL);
-    if (::chdir(working_folder.c_str()) != 0) ::_exit(126);
-    ::execve(argv[0], argv, envp.data());
-    ::_exit(127);
+  ::ioctl(master_, TIOCSWINSZ, &size);
+  try {
+    pid_ = spawn_program({ORVANE_BINARY}, setup, ChildStreams{.terminal = terminal});
+  } catch (...) {
+    ::close(master_);
+    throw;
   }
-  pid_ = pid;
 }
 
 PtySession::~PtySession() {
   if (!status_) {
     ::kill(pid_, SIGKILL);
     int status = 0;
-    ::waitpid(pid_, &status, 0);
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
   }
-  if (master_ >= 0) ::close(master_);
+  ::close(master_);
+}
+
+void PtySession::pump() {
+  char buffer[4096];
+  const auto drain = [&] {
+    ssize_t got = 0;
+    // Stops at EAGAIN (nothing more now) and at EIO (nobody has the terminal open any more).
+    while ((got = ::read(master_, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+      if (got > 0) screen_.append(buffer, static_cast<std::size_t>(got));
+  };
+  drain();
+  int status = 0;
+  if (!status_ && ::waitpid(pid_, &status, WNOHANG) == pid_) {
+    drain();  // what it wrote just before it ended
+    status_ = exit_status(status);
+  }
 }
 
 void PtySession::send(std::string_view keys) {
-  while (!keys.empty()) {
-    const ssize_t put = ::write(master_, keys.data(), keys.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return;
+  // The terminal takes a few kilobytes at a time; the program must read the rest first.
+  const bool all_sent = eventually([&] {
+    while (!keys.empty()) {
+      const ssize_t put = ::write(master_, keys.data(), keys.size());
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) break;
+      keys.remove_prefix(static_cast<std::size_t>(put));
     }
-    keys.remove_prefix(static_cast<std::size_t>(put));
-  }
-}
-
-bool PtySession::read_some(std::chrono::milliseconds limit) {
-  pollfd descriptor{master_, POLLIN, 0};
-  if (::poll(&descriptor, 1, static_cast<int>(limit.count())) <= 0) return false;
-  char buffer[4096];
-  const ssize_t got = ::read(master_, buffer, sizeof buffer);
-  if (got <= 0) return false;  // EIO once the program and its terminal are gone
-  screen_.append(buffer, static_cast<std::size_t>(got));
-  return true;
+    pump();
+    return keys.empty() || status_.has_value();
+  });
+  if (!all_sent) ADD_FAILURE() << "the terminal took no more keys; screen:\n" << unconsumed();
 }
 
 bool PtySession::wait_for(std::string_view text, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (true) {
-    const std::size_t found = screen_.find(text, consumed_);
-    if (found != std::string::npos) {
-      consumed_ = found + text.size();
-      return true;
-    }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    if (!read_some(left) && std::chrono::steady_clock::now() < deadline) {
-      // The program is gone: nothing more will come.
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return screen_.find(text, consumed_) != std::string::npos;
-      }
-    }
-  }
+  std::size_t found = std::string::npos;
+  (void)eventually(
+      [&] {
+        pump();
+        found = screen_.find(text, consumed_);
+        return found != std::string::npos || status_.has_value();
+      },
+      limit);
+  if (found == std::string::npos) return false;
+  consumed_ = found + text.size();
+  return true;
+}
+
+bool PtySession::editor_has_terminal() const {
+  // On Linux the master side reports the modes of the terminal the program has.
+  termios modes{};
+  return ::tcgetattr(master_, &modes) == 0 && (modes.c_lflag & (ICANON | ECHO)) == 0;
+}
+
+bool PtySession::wait_for_editor(std::chrono::milliseconds limit) {
+  bool taken = false;
+  (void)eventually(
+      [&] {
+        pump();  // a program held up by a full screen never gets to its editor
+        taken = !status_ && editor_has_terminal();
+        return taken || status_.has_value();
+      },
+      limit);
+  return taken;
+}
+
+void PtySession::type_line(const std::vector<std::string_view>& groups) {
+  if (!wait_for_editor()) ADD_FAILURE() << "the line editor never took the terminal; screen:\n" << unconsumed();
+  for (const std::string_view keys : groups) send(keys);
+  send("\r");
+}
+
+::testing::AssertionResult PtySession::answers(std::string_view answer) {
+  if (!wait_for(answer)) return ::testing::AssertionFailure() << "wanted " << answer << " in:\n" << unconsumed();
+  if (!wait_for(PROMPT))
+    return ::testing::AssertionFailure() << "no prompt after " << answer << " in:\n" << unconsumed();
+  return ::testing::AssertionSuccess();
+}
+
+std::optional<int> PtySession::leave() {
+  if (!wait_for_editor()) ADD_FAILURE() << "the line editor never took the terminal; screen:\n" << unconsumed();
+  send("\x04");
+  return wait_exit();
 }
 
 std::optional<int> PtySession::wait_exit(std::chrono::milliseconds limit) {
-  if (status_) return status_;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      while (read_some(std::chrono::milliseconds(0))) {
-      }
-      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      return status_;
-    }
-    read_some(std::chrono::milliseconds(20));
-  }
-  return std::nullopt;
+  (void)eventually(
+      [&] {
+        pump();
+        return status_.has_value();
+      },
+      limit);
+  return status_;
 }
 
 }  // namespace orvane::testing

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvane::testing {
@@ -31,6 +32,16 @@ struct ProgramSetup {
 inline constexpr const char* TIME_SCALE_VARIABLE = "ORVANE_TEST_TIME_SCALE";
 inline constexpr const char* QUICK_TIME_SCALE = "0.1";
 
+// A loopback address where nothing listens: a connection there is refused at once.
+inline constexpr std::string_view NOWHERE = "http://127.0.0.1:9";
+
+// No run of the program leaves the machine. The configurations the tests write name every server
+// (with_loopback_servers); and on POSIX every run goes through a proxy at NOWHERE unless its setup
+// names http_proxy, https_proxy or no_proxy itself, so that the real servers a configuration
+// written by the program names are refused at once, without a name being looked up. The tests'
+// own servers on 127.0.0.1 are reached directly. (Wine's WinHTTP reads http_proxy too, but knows
+// no exceptions to it: there a test that needs the proxy names it.)
+
 ProgramRun run_program(const std::vector<std::string>& command, const ProgramSetup& setup);
 ProgramRun run_orvane(const ProgramSetup& setup);
 
@@ -38,8 +49,16 @@ ProgramRun run_orvane(const ProgramSetup& setup);
 // under Wine too, since Wine hands web addresses to the host's xdg-open. Not on Windows itself.
 bool opener_can_be_stood_in();
 
-// A configuration that turns the logo and the loading animation off and points the update
-// server at a closed loopback port.
+// The lines of a configuration file, then a line pointing each server that they leave out
+// (serveur_meteo, serveur_mise_a_jour) at NOWHERE.
+std::string with_loopback_servers(std::string_view lines);
+
+// A configuration that turns the logo and the loading animation off, names the user Marie and
+// the assistant Vedidi, holds a key, and points every server that `extra_lines` leaves out at
+// NOWHERE.
 std::string quiet_config(std::string_view extra_lines = "");
+
+// Writes the configuration file of `home`: `lines`, with_loopback_servers. Returns what it wrote.
+std::string write_config(const std::filesystem::path& home, std::string_view lines);
 
 }  // namespace orvane::testing
