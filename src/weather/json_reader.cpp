@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "base/ascii.hpp"
+
 namespace orvane {
 namespace {
 
@@ -28,14 +30,13 @@ struct PatchedDocument {
   std::vector<OverflowingNumber> numbers{};
 };
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Exactly the JSON number grammar: -? (0 | [1-9][0-9]*) (.[0-9]+)? ([eE][+-]?[0-9]+)?
 bool is_json_number(std::string_view token) {
   std::size_t pos = 0;
   auto digits = [&token, &pos] {
     const std::size_t start = pos;
-    while (pos < token.size() && is_digit(token[pos])) ++pos;
+    while (pos < token.size() && is_ascii_digit(token[pos])) ++pos;
     return pos > start;
   };
   if (pos < token.size() && token[pos] == '-') ++pos;
@@ -82,7 +83,7 @@ bool overflows_double(std::string_view token) {
   return end == token.data() + token.size() && error == std::errc::result_out_of_range && is_too_large(token);
 }
 
-bool is_number_character(char c) { return is_digit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; }
+bool is_number_character(char c) { return is_ascii_digit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; }
 
 // Outside strings, a number token is a run of number characters that starts with '-' or a digit;
 // in a valid document these runs are exactly the reader's number tokens, in the same order.
@@ -99,7 +100,7 @@ PatchedDocument patch_overflowing_numbers(std::string_view body) {
       ++pos;
       continue;
     }
-    if (c != '-' && !is_digit(c)) {
+    if (c != '-' && !is_ascii_digit(c)) {
       ++pos;
       continue;
     }

@@ -7,6 +7,7 @@
 #include <set>
 #include <system_error>
 
+#include "base/ascii.hpp"
 #include "unicode/text.hpp"
 
 namespace orvane {
@@ -67,12 +68,6 @@ std::vector<std::string> split_list(std::string_view value) {
     }
   }
   return items;
-}
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool is_ascii(std::string_view text) {
-  return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // normalize_text, without the Unicode library for plain ASCII names (most of them), since a
