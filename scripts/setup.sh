@@ -18,6 +18,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev openssl
   faketime hyperfine curl jq valgrind time python3
+  # package checks: Debian's policy, desktop entry, AppStream data, shell completions
+  lintian desktop-file-utils appstream bash-completion zsh
 )
 case "${1:-}" in
   "") ;;
