@@ -20,6 +20,8 @@ packages=(
   faketime hyperfine curl jq valgrind time python3
   # proving that no test leaves the machine (scripts/check-network.sh)
   strace iproute2
+  # package checks: Debian's policy, desktop entry, AppStream data, shell completions
+  lintian desktop-file-utils appstream bash-completion zsh
 )
 case "${1:-}" in
   "") ;;

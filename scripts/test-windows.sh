@@ -29,4 +29,10 @@ echo "== Windows : tests sous Wine"
 ctest --preset windows </dev/null
 echo "== Windows : archive"
 (cd "$build" && cpack -G ZIP >/dev/null)
+# The archive's top holds the program, its guide and its licence, side by side.
+listing=$(python3 -c 'import sys, zipfile; print("\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))' \
+  "$build/AssistantOrvaneWindows.zip")
+for file in orvane.exe LISEZMOI.txt LICENCE.txt; do
+  grep -qx "$file" <<<"$listing" || { echo "AssistantOrvaneWindows.zip : $file manque" >&2; exit 1; }
+done
 echo "Paquet Windows : $build/AssistantOrvaneWindows.zip"

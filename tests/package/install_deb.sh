@@ -23,7 +23,9 @@ deb=$(ls "$work"/package/orvane_*.deb)
 dpkg-deb -I "$deb" | grep -E '^ Depends:.*libicu.*' >/dev/null || { echo "missing library dependencies"; dpkg-deb -I "$deb"; exit 1; }
 dpkg-deb -I "$deb" | grep -E '^ Depends:.*xdg-utils' >/dev/null || { echo "missing xdg-utils dependency"; exit 1; }
 dpkg -i "$deb" >/dev/null
-[ -f /usr/share/man/man1/orvane.1 ] || [ -f /usr/local/share/man/man1/orvane.1 ] || { echo "manual page not installed"; exit 1; }
+[ -f /usr/share/man/man1/orvane.1.gz ] || { echo "manual page not installed"; exit 1; }
+[ -f /usr/share/bash-completion/completions/orvane ] || { echo "bash completion not installed"; exit 1; }
+[ -f /usr/share/applications/orvane.desktop ] || { echo "desktop entry not installed"; exit 1; }
 
 mkdir "$work/home"
 printf 'afficher_le_logo = non\nafficher_simulation_chargement = non\n' > "$work/home/assistantorvaneconf.tkt"
