@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "app/command_loop.hpp"
+#include "platform/files.hpp"
 #include "support/fake_services.hpp"
 #include "support/weather_server.hpp"
 #include "weather/current_weather_report.hpp"
@@ -19,6 +20,9 @@ using testing::WeatherServer;
 constexpr std::string_view KEY = "c0ffee5ecre7c0ffee5ecre7c0ffee51";
 constexpr std::string_view CURRENT = "/data/2.5/weather";
 constexpr std::string_view FORECAST = "/data/2.5/forecast";
+constexpr std::string_view CONFIG_PATH = "/home/marie/assistantorvaneconf.tkt";
+// As the system writes it: with backslashes on Windows.
+const std::string CONFIG_SHOWN = display_path(std::filesystem::path(CONFIG_PATH));
 
 std::string green(std::string_view text) { return "\x1b[38;2;50;145;100m" + std::string(text) + "\x1b[0m"; }
 std::string block(std::string_view painted) { return "\n " + std::string(painted) + "\n"; }
@@ -33,7 +37,7 @@ class WeatherReports : public ::testing::Test {
   WeatherReports() {
     session.settings.weather_server = server.base();
     session.settings.api_key = std::string(KEY);
-    session.config_path = "/home/marie/assistantorvaneconf.tkt";
+    session.config_path = CONFIG_PATH;
   }
 
   void answer(std::string_view path, int status, std::string body) {
@@ -112,8 +116,8 @@ TEST_F(WeatherReports, CurrentWeatherFailuresAreFramedMessages) {
   // A refused key is not the city's fault: the message says what to mend and where.
   answer(CURRENT, 401, R"({"cod":401,"message":"Invalid API key."})");
   EXPECT_EQ(current("pau"), block(basic_red("✨ Vedidi ✨ Le service météo a refusé la clé API. Indiquez une clé valide "
-                                            "sur la ligne « apikey » du fichier de configuration : "
-                                            "/home/marie/assistantorvaneconf.tkt")));
+                                            "sur la ligne « apikey » du fichier de configuration : " +
+                                            CONFIG_SHOWN)));
 
   answer(CURRENT, 200, R"({"main":{"temp":1,"humidity":65.0,"pressure":3},"weather":[],"name":"a","wind":[1,2]})");
   EXPECT_EQ(current("pau"),
@@ -237,7 +241,8 @@ TEST_F(WeatherReports, ForecastFailuresAreShownAndTheAssistantGoesOn) {
   answer(FORECAST, 401, R"({"cod":401,"message":"Invalid API key."})");
   const std::string refused =
       "Erreur lors de la récupération des prévisions : le service météo a refusé la clé API. Indiquez une clé valide "
-      "sur la ligne « apikey » du fichier de configuration : /home/marie/assistantorvaneconf.tkt\n";
+      "sur la ligne « apikey » du fichier de configuration : " +
+      CONFIG_SHOWN + "\n";
   EXPECT_EQ(forecast("prévisions météo pau"), refused);
   EXPECT_EQ(detailed("prévisions détaillées pau"), refused);
   answer(FORECAST, 429, R"({"cod":429})");
