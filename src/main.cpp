@@ -30,6 +30,14 @@ std::string config_place() {
   return located ? orvane::display_path(*located) : std::string("~/") + std::string(orvane::CONFIG_FILE_NAME);
 }
 
+// A full disk or a closed pipe must not pass for a success: what was asked never reached anyone.
+bool output_written() {
+  std::cout.flush();
+  if (!std::cout.fail()) return true;
+  std::cerr << "orvane : erreur d’écriture sur la sortie standard\n" << std::flush;
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,7 +55,7 @@ int main(int argc, char** argv) {
     }
     std::cout << (options->mode == orvane::RunMode::help ? orvane::usage_text(config_place()) : orvane::version_text())
               << std::flush;
-    return EXIT_SUCCESS;
+    return output_written() ? EXIT_SUCCESS : EXIT_FAILURE;
   }
 
   std::optional<asio::io_context> context;
@@ -90,5 +98,6 @@ int main(int argc, char** argv) {
                  });
   context->run();
   pool->join();
+  if (!output_written()) status = EXIT_FAILURE;
   return status;
 }
