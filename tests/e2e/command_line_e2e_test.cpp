@@ -101,6 +101,13 @@ TEST_F(CommandLine, OneShotLinesAreReadInTheConfiguredMode) {
   EXPECT_NE(forgiving.out.find("Météo actuelle pour Saint-Étienne"), std::string::npos) << forgiving.out;
 }
 
+TEST_F(CommandLine, AQuitWordEndsTheLinesAtOnceWithoutAFarewell) {
+  configure(weather.base());
+  const auto ran = run({"-c", "2+2", "-c", "quitter", "-c", "3*3"});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_TRUE(ran.out.ends_with("2 + 2 = 4\n")) << ran.out;
+}
+
 TEST_F(CommandLine, FirstRunCreatesTheConfigurationAsTheSessionDoes) {
   const auto ran = run({"-c", "quelle heure est-il"});
   EXPECT_EQ(ran.status, 0);
