@@ -131,6 +131,8 @@ TEST_F(CommandLine, AFailedFeatureMakesTheStatusOne) {
       {"weather connection", "météo à pau", "Erreur : impossible de se connecter à Internet."},
       {"forecast without a city", "météo sur 5 jours", "Ville introuvable dans la requête."},
       {"application not found", "lance applicationquinexistepas", "Aucune application trouvée pour 'applicationquinexistepas'"},
+      {"application name holding a terminal sequence", "lance nom\x1b]0;titre\x07",
+       "Aucune application trouvée pour 'nom\\u{1b}]0;titre\\u{7}'"},
       {"calculation error", "2/0", "Division par zéro impossible"},
       {"update failure", "mise à jour", "Erreur pendant la mise à jour : Téléchargement impossible (HTTP 404"},
       {"invalid answer to the search offer", "bof", "Merci de répondre par 'o' (oui) ou 'n' (non)."},
