@@ -58,6 +58,15 @@ TEST_F(CommandLine, HelpAndVersionAnswerAtOnceAndTouchNothing) {
   EXPECT_FALSE(std::filesystem::exists(home / "assistantorvaneconf.tkt")) << "no configuration is created";
 }
 
+TEST_F(CommandLine, HelpNamesTheHistoryFileWhereItReallyIs) {
+  const auto state = home / "etat";
+  const auto ran = testing::run_program(
+      {ORVANE_BINARY, "--aide"},
+      ProgramSetup{.environment = {{"HOME", home.path().string()}, {"XDG_STATE_HOME", state.string()}}});
+  const std::string file = (state / "orvane" / "historique").make_preferred().string();
+  EXPECT_NE(ran.out.find("Historique : " + file + " ("), std::string::npos) << ran.out;
+}
+
 TEST_F(CommandLine, RefusedCommandLinesGiveTheReasonAndTheUsageOnStandardError) {
   const std::vector<std::pair<std::vector<std::string>, std::string_view>> cases{
       {{"--bavard"}, "orvane : option inconnue « --bavard »\n\nUtilisation : orvane"},
