@@ -19,15 +19,32 @@
 #include "app/system_services.hpp"
 #include "config/config.hpp"
 #include "platform/console.hpp"
+#include "platform/environment.hpp"
 #include "platform/files.hpp"
 #include "platform/folders.hpp"
 #include "platform/interruption.hpp"
+#include "session/history_place.hpp"
 
 namespace {
 
 std::string config_place() {
   const auto located = orvane::locate_config(orvane::system_home_folder());
   return located ? orvane::display_path(*located) : std::string("~/") + std::string(orvane::CONFIG_FILE_NAME);
+}
+
+std::string history_place() {
+  const auto file = orvane::history_file_path(orvane::environment_variable("XDG_STATE_HOME"), orvane::system_home_folder());
+  return file ? orvane::display_path(*file) : std::string("~/.local/state/orvane/historique");
+}
+
+std::string usage() { return orvane::usage_text(config_place(), history_place()); }
+
+// A full disk or a closed pipe must not pass for a success: what was asked never reached anyone.
+bool output_written() {
+  std::cout.flush();
+  if (!std::cout.fail()) return true;
+  std::cerr << "orvane : erreur d’écriture sur la sortie standard\n" << std::flush;
+  return false;
 }
 
 }  // namespace
@@ -42,12 +59,12 @@ int main(int argc, char** argv) {
   if (!options || options->mode == orvane::RunMode::help || options->mode == orvane::RunMode::version) {
     orvane::prepare_console();
     if (!options) {
-      std::cerr << options.error().message << "\n\n" << orvane::usage_text(config_place()) << std::flush;
+      std::cerr << options.error().message << "\n\n" << usage() << std::flush;
       return orvane::EXIT_USAGE;
     }
-    std::cout << (options->mode == orvane::RunMode::help ? orvane::usage_text(config_place()) : orvane::version_text())
+    std::cout << (options->mode == orvane::RunMode::help ? usage() : orvane::version_text())
               << std::flush;
-    return EXIT_SUCCESS;
+    return output_written() ? EXIT_SUCCESS : EXIT_FAILURE;
   }
 
   std::optional<asio::io_context> context;
@@ -90,5 +107,6 @@ int main(int argc, char** argv) {
                  });
   context->run();
   pool->join();
+  if (!output_written()) status = EXIT_FAILURE;
   return status;
 }

@@ -5,6 +5,8 @@
 
 #include "app/command_loop.hpp"
 #include "base/try.hpp"
+#include "tools/quit.hpp"
+#include "unicode/text.hpp"
 
 namespace orvane {
 
@@ -12,6 +14,9 @@ namespace orvane {
 asio::awaitable<std::expected<bool, Failure>> run_lines(Session& session, std::vector<std::string> lines) {
   bool all_succeeded = true;
   for (std::string& line : lines) {
+    // Nobody is there to be bidden farewell: a quit word ends the lines at once.
+    session.lowered_line = to_lower(trim_white_space(line));
+    if (is_quit_request(session)) break;
     CO_TRY_LET(result, co_await run_line(session, std::move(line)));
     if (session.line_failed) all_succeeded = false;
     if (result == Turn::quit) break;

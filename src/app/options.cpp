@@ -27,19 +27,20 @@ constexpr std::array OPTIONS{
 // The option an argument names, and the value glued to it ("-cLIGNE", "--commande=LIGNE").
 struct Match {
   const OptionRule* rule = nullptr;
+  std::string_view name{};  // as typed, without the glued value
   std::optional<std::string_view> glued_value{};
 };
 
 std::optional<Match> find_option(std::string_view argument) {
   for (const OptionRule& rule : OPTIONS) {
-    if (argument == rule.short_name) return Match{&rule, std::nullopt};
+    if (argument == rule.short_name) return Match{&rule, rule.short_name, std::nullopt};
     if (rule.takes_value && argument.starts_with(rule.short_name))
-      return Match{&rule, argument.substr(rule.short_name.size())};
+      return Match{&rule, rule.short_name, argument.substr(rule.short_name.size())};
     for (const std::string_view name : rule.long_names) {
       if (name.empty()) continue;
-      if (argument == name) return Match{&rule, std::nullopt};
+      if (argument == name) return Match{&rule, name, std::nullopt};
       if (argument.starts_with(name) && argument.size() > name.size() && argument[name.size()] == '=')
-        return Match{&rule, argument.substr(name.size() + 1)};
+        return Match{&rule, name, argument.substr(name.size() + 1)};
     }
   }
   return std::nullopt;
@@ -67,7 +68,7 @@ std::expected<Options, OptionError> parse_options(std::span<const std::string_vi
     if (!match) return std::unexpected(OptionError{"orvane : option inconnue " + quoted(argument)});
     const OptionRule& rule = *match->rule;
     if (!rule.takes_value && match->glued_value)
-      return std::unexpected(OptionError{"orvane : l’option " + quoted(rule.long_names[0]) + " ne prend pas de valeur"});
+      return std::unexpected(OptionError{"orvane : l’option " + quoted(match->name) + " ne prend pas de valeur"});
     std::string_view value;
     if (rule.takes_value) {
       if (match->glued_value) {
@@ -91,7 +92,7 @@ std::expected<Options, OptionError> parse_options(std::span<const std::string_vi
   return options;
 }
 
-std::string usage_text(std::string_view config_path) {
+std::string usage_text(std::string_view config_path, std::string_view history_path) {
   std::string text =
       "Utilisation : orvane [OPTION]...\n"
       "Assistant en console qui répond en français : météo et prévisions, heure, calculs,\n"
@@ -103,6 +104,7 @@ std::string usage_text(std::string_view config_path) {
       "                        logo ni accueil ; répétable, les lignes sont traitées dans l’ordre\n"
       "  -h, --aide, --help    affiche cette aide et s’arrête\n"
       "  -V, --version         affiche la version et s’arrête\n"
+      "  --                    termine les options\n"
       "\n"
       "Statut de sortie : 0 quand tout a réussi, 1 quand une demande a échoué,\n"
       "2 quand la ligne de commande est incorrecte.\n"
@@ -111,7 +113,10 @@ std::string usage_text(std::string_view config_path) {
   text += config_path;
   text +=
       "\n"
-      "Historique : $XDG_STATE_HOME/orvane/historique (garder_l_historique = non pour ne rien garder)\n"
+      "Historique : ";
+  text += history_path;
+  text +=
+      " (garder_l_historique = non pour ne rien garder)\n"
       "Manuel : man orvane\n";
   return text;
 }

@@ -25,8 +25,9 @@ struct OptionError {
 // one-shot lines; "--" ends the options, and no argument that is not an option is accepted.
 [[nodiscard]] std::expected<Options, OptionError> parse_options(std::span<const std::string_view> arguments);
 
-// The usage text, ending with a line break; it names the configuration file's place.
-std::string usage_text(std::string_view config_path);
+// The usage text, ending with a line break; it names the places of the configuration file and
+// of the history, both ready to print.
+std::string usage_text(std::string_view config_path, std::string_view history_path);
 
 // "orvane 1.0.6" and a line break.
 std::string version_text();

@@ -10,6 +10,7 @@
 #include "build_settings.hpp"
 #include "config/config.hpp"
 #include "config/settings.hpp"
+#include "platform/files.hpp"
 #include "session/palette.hpp"
 #include "session/phrases.hpp"
 #include "session/speak.hpp"
@@ -66,7 +67,7 @@ asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services, 
   session.config_path = *located;
   const auto created = ensure_config_file(session.config_path);
   if (!created) co_return fail(created.error());
-  if (*created) out << "Le fichier assistantorvaneconf.tkt a été créé à : " << session.config_path.string() << '\n';
+  if (*created) out << "Le fichier assistantorvaneconf.tkt a été créé à : " << display_path(session.config_path) << '\n';
 
   session.sparkle = sparkle_mark(services);
 

@@ -1,6 +1,8 @@
 // From the raw keys of the file to the checked settings.
 #include "config/settings.hpp"
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "build_settings.hpp"
@@ -15,6 +17,13 @@ bool enabled(const ConfigMap& map, std::string_view key, bool when_absent) {
   return value ? *value == "oui" : when_absent;
 }
 
+// An empty value names nothing: "ville_par_defaut =" would send an empty city.
+std::optional<std::string> named(const ConfigMap& map, std::string_view key) {
+  auto value = config_value(map, key);
+  if (value && value->empty()) return std::nullopt;
+  return value;
+}
+
 }  // namespace
 
 Settings settings_from(const ConfigMap& map) {
@@ -27,7 +36,7 @@ Settings settings_from(const ConfigMap& map) {
       .api_key = config_value(map, "apikey").value_or(""),
       .voice_help = enabled(map, "aide_vocale", false),
       .startup_weather = enabled(map, "afficher_la_meteo_au_demarrage", false),
-      .default_city = config_value(map, "ville_par_defaut").value_or("Paris"),
+      .default_city = named(map, "ville_par_defaut").value_or("Paris"),
       .weather_server = config_value(map, "serveur_meteo").value_or(std::string(DEFAULT_WEATHER_SERVER)),
       .update_server = config_value(map, "serveur_mise_a_jour").value_or(ORVANE_UPDATE_SERVER),
       .forgiving_mode = enabled(map, "comprehension_souple", false),

@@ -1,5 +1,6 @@
 // The command history: what the line editor recalls, and its file.
 #include "session/history.hpp"
+#include "session/history_place.hpp"
 
 #include <deque>
 #include <fstream>
@@ -19,13 +20,15 @@ constexpr std::string_view PLACEHOLDER_KEY = "000000000000000";
 }  // namespace
 
 std::optional<std::filesystem::path> history_file_path(const Services& services) {
+  return history_file_path(services.environment("XDG_STATE_HOME"), services.home_folder());
+}
+
+std::optional<std::filesystem::path> history_file_path(const std::optional<std::string>& state_variable,
+                                                       const std::optional<std::filesystem::path>& home) {
   std::filesystem::path state;
-  if (const auto variable = services.environment("XDG_STATE_HOME"); variable && !variable->empty()) {
-    state = path_from_utf8(*variable);
-  }
+  if (state_variable && !state_variable->empty()) state = path_from_utf8(*state_variable);
   // The XDG rules ignore a relative path: it would depend on the folder the program started in.
   if (!state.is_absolute()) {
-    const auto home = services.home_folder();
     if (!home) return std::nullopt;
     state = *home / ".local" / "state";
   }

@@ -2,6 +2,7 @@
 #include "tools/launch_outcomes.hpp"
 
 #include "tools/launcher.hpp"
+#include "unicode/printable_text.hpp"
 
 namespace orvane {
 
@@ -18,7 +19,8 @@ void report_launch_failure(std::ostream& out, std::string_view shown, std::strin
 }
 
 void report_not_found(std::ostream& out, std::string_view name) {
-  out << "Aucune application trouvée pour '" << name << "'\n";
+  // The name is the user's own typing: a pasted terminal sequence must not act.
+  out << "Aucune application trouvée pour '" << printable_text(name) << "'\n";
 }
 
 std::expected<StartedProcess, std::string> start_after_flush(Services& services, const std::string& program,

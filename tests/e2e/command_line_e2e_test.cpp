@@ -57,6 +57,15 @@ TEST_F(CommandLine, HelpAndVersionAnswerAtOnceAndTouchNothing) {
   EXPECT_FALSE(std::filesystem::exists(home / "assistantorvaneconf.tkt")) << "no configuration is created";
 }
 
+TEST_F(CommandLine, HelpNamesTheHistoryFileWhereItReallyIs) {
+  const auto state = home / "etat";
+  const auto ran = testing::run_program(
+      {ORVANE_BINARY, "--aide"},
+      ProgramSetup{.environment = {{"HOME", home.path().string()}, {"XDG_STATE_HOME", state.string()}}});
+  const std::string file = (state / "orvane" / "historique").make_preferred().string();
+  EXPECT_NE(ran.out.find("Historique : " + file + " ("), std::string::npos) << ran.out;
+}
+
 TEST_F(CommandLine, RefusedCommandLinesGiveTheReasonAndTheUsageOnStandardError) {
   const std::vector<std::pair<std::vector<std::string>, std::string_view>> cases{
       {{"--bavard"}, "orvane : option inconnue « --bavard »\n\nUtilisation : orvane"},
@@ -100,6 +109,13 @@ TEST_F(CommandLine, OneShotLinesAreReadInTheConfiguredMode) {
   EXPECT_NE(forgiving.out.find("Météo actuelle pour Saint-Étienne"), std::string::npos) << forgiving.out;
 }
 
+TEST_F(CommandLine, AQuitWordEndsTheLinesAtOnceWithoutAFarewell) {
+  configure(weather.base());
+  const auto ran = run({"-c", "2+2", "-c", "quitter", "-c", "3*3"});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_TRUE(ran.out.ends_with("2 + 2 = 4\n")) << ran.out;
+}
+
 TEST_F(CommandLine, FirstRunCreatesTheConfigurationAsTheSessionDoes) {
   const auto ran = run({"-c", "quelle heure est-il"});
   EXPECT_EQ(ran.status, 0);
@@ -123,6 +139,8 @@ TEST_F(CommandLine, AFailedFeatureMakesTheStatusOne) {
       {"weather connection", "météo à pau", "Erreur : impossible de se connecter à Internet."},
       {"forecast without a city", "météo sur 5 jours", "Ville introuvable dans la requête."},
       {"application not found", "lance applicationquinexistepas", "Aucune application trouvée pour 'applicationquinexistepas'"},
+      {"application name holding a terminal sequence", "lance nom\x1b]0;titre\x07",
+       "Aucune application trouvée pour 'nom\\u{1b}]0;titre\\u{7}'"},
       {"calculation error", "2/0", "Division par zéro impossible"},
       {"update failure", "mise à jour", "Erreur pendant la mise à jour : Téléchargement impossible (HTTP 404"},
       {"invalid answer to the search offer", "bof", "Merci de répondre par 'o' (oui) ou 'n' (non)."},

@@ -60,6 +60,34 @@ TEST(ProcessConditions, AllStandardStreamsClosedStillWriteTheConfigurationWhole)
 
 // --- the configuration's first writing fails ------------------------------------------------------
 
+TEST(ProcessConditions, OutputThatCannotBeWrittenIsAFailureToldOnStandardError) {
+  TempDir home;
+  testing::write_file(home / "assistantorvaneconf.tkt", testing::quiet_config());
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"-c", "12 * 4"}, {"--version"}, {"--help"}}) {
+    std::vector<std::string> command{ORVANE_BINARY};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const auto run = testing::run_program(
+        command, ProgramSetup{.environment = {{"HOME", home.path().string()}}, .output_file = "/dev/full"});
+    EXPECT_EQ(run.status, 1) << arguments.front();
+    EXPECT_NE(run.err.find("sortie standard"), std::string::npos) << run.err;
+  }
+}
+
+TEST(ProcessConditions, PathsArePrintedWithoutTheTerminalSequencesInTheirNames) {
+  TempDir base;
+  const auto home = base / "marie\x1b]0;titre\x07";
+  std::filesystem::create_directories(home);
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--aide"}, {"-c", "2+2"}}) {
+    std::vector<std::string> command{ORVANE_BINARY};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const auto run = testing::run_program(command, ProgramSetup{.environment = {{"HOME", home.string()}}});
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("marie\\u{1b}]0;titre\\u{7}"), std::string::npos) << run.out;
+  }
+}
+
 TEST(ProcessConditions, FileSizeLimitLeavesNoConfigurationAndTheNextStartWritesIt) {
   TempDir home;
   const std::map<std::string, std::string> environment{{"HOME", home.path().string()}, {"NO_COLOR", "1"}};

@@ -25,6 +25,7 @@ struct ProgramSetup {
   std::filesystem::path working_folder{};            // empty: the test's own
   std::chrono::seconds time_limit{60};
   std::vector<int> closed_descriptors{};             // POSIX: standard streams it starts without
+  std::filesystem::path output_file{};               // POSIX: standard output opened on it instead
 };
 
 // Every run shortens the program's pauses and network time limits ten times, unless the setup

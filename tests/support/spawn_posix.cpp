@@ -64,6 +64,8 @@ pid_t spawn_program(const std::vector<std::string>& command, const ProgramSetup&
     posix_spawn_file_actions_adddup2(&actions, streams.input, 0);
     posix_spawn_file_actions_adddup2(&actions, streams.output, 1);
     posix_spawn_file_actions_adddup2(&actions, streams.error, 2);
+    if (!setup.output_file.empty())
+      posix_spawn_file_actions_addopen(&actions, 1, setup.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   }
   for (const int descriptor : setup.closed_descriptors) posix_spawn_file_actions_addclose(&actions, descriptor);
   if (!setup.working_folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, setup.working_folder.c_str());

@@ -15,6 +15,7 @@
 
 #include "platform/files.hpp"
 #include "platform/os_error.hpp"
+#include "unicode/printable_text.hpp"
 
 namespace orvane {
 namespace {
@@ -169,6 +170,7 @@ void fail_writes_past_file_size_limit() {
   if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) ::signal(SIGXFSZ, SIG_IGN);
 }
 
-std::string display_path(const std::filesystem::path& path) { return path.string(); }
+// A folder's name may hold anything but a slash and a NUL, terminal sequences among them.
+std::string display_path(const std::filesystem::path& path) { return printable_text(path.string()); }
 
 }  // namespace orvane

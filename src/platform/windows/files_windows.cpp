@@ -7,6 +7,7 @@
 
 #include "platform/files.hpp"
 #include "platform/os_error.hpp"
+#include "unicode/printable_text.hpp"
 
 namespace orvane {
 namespace {
@@ -80,7 +81,7 @@ std::string display_path(const std::filesystem::path& path) {
   std::filesystem::path preferred = path;
   preferred.make_preferred();
   const std::u8string text = preferred.u8string();
-  return std::string(text.begin(), text.end());
+  return printable_text(std::string(text.begin(), text.end()));
 }
 
 // Windows has no file-size limit signal.

@@ -62,6 +62,7 @@ TEST(ParseOptions, RefusedCommandLinesSayWhatIsWrong) {
       {"missing value", {"-c"}, "orvane : l’option « -c » attend une ligne"},
       {"missing value of the long form", {"-c", "heure", "--commande"}, "orvane : l’option « --commande » attend une ligne"},
       {"value given to a flag", {"--version=2"}, "orvane : l’option « --version » ne prend pas de valeur"},
+      {"value given to a flag's other name", {"--help=x"}, "orvane : l’option « --help » ne prend pas de valeur"},
       {"a word alone", {"météo"}, "orvane : argument inattendu « météo »"},
       {"a lone dash", {"-"}, "orvane : argument inattendu « - »"},
       // After "--" an option's name is only a word.
@@ -77,9 +78,11 @@ TEST(ParseOptions, RefusedCommandLinesSayWhatIsWrong) {
 }
 
 TEST(Usage, NamesTheOptionsTheConfigurationAndTheManual) {
-  const std::string usage = usage_text("/home/marie/assistantorvaneconf.tkt");
-  for (const std::string_view piece : {"-c, --commande LIGNE", "-h, --aide, --help", "-V, --version",
-                                       "Configuration : /home/marie/assistantorvaneconf.tkt\n", "man orvane",
+  const std::string usage =
+      usage_text("/home/marie/assistantorvaneconf.tkt", "/home/marie/.local/state/orvane/historique");
+  for (const std::string_view piece : {"-c, --commande LIGNE", "-h, --aide, --help", "-V, --version", "  --  ",
+                                       "Configuration : /home/marie/assistantorvaneconf.tkt\n",
+                                       "Historique : /home/marie/.local/state/orvane/historique (", "man orvane",
                                        "0 quand tout a réussi, 1 quand une demande a échoué"})
     EXPECT_NE(usage.find(piece), std::string::npos) << piece;
   EXPECT_TRUE(usage.ends_with('\n'));

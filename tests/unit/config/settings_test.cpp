@@ -50,6 +50,7 @@ TEST(Settings, AnEmptyAssistantNameFallsBackButAnEmptyUserNameStays) {
   EXPECT_EQ(settings.assistant_name, "Vedidi");
   EXPECT_EQ(settings.user_name, "");
   EXPECT_EQ(settings.default_city, "pau");
+  EXPECT_EQ(from("ville_par_defaut =\n").default_city, "Paris");
 }
 
 }  // namespace
