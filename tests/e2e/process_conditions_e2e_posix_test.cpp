@@ -82,7 +82,8 @@ TEST(ProcessConditions, PathsArePrintedWithoutTheTerminalSequencesInTheirNames) 
        std::vector<std::vector<std::string>>{{"--aide"}, {"-c", "2+2"}}) {
     std::vector<std::string> command{ORVANE_BINARY};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    const auto run = testing::run_program(command, ProgramSetup{.environment = {{"HOME", home.string()}}});
+    const auto run =
+        testing::run_program(command, ProgramSetup{.environment = {{"HOME", home.string()}, {"NO_COLOR", "1"}}});
     EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("marie\\u{1b}]0;titre\\u{7}"), std::string::npos) << run.out;
   }
