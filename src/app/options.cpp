@@ -112,6 +112,7 @@ std::string usage_text(std::string_view config_path) {
   text +=
       "\n"
       "Historique : $XDG_STATE_HOME/orvane/historique (garder_l_historique = non pour ne rien garder)\n"
+      "Météo sans clé : service_meteo = open-meteo dans le fichier de configuration\n"
       "Manuel : man orvane\n";
   return text;
 }
