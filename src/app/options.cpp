@@ -117,6 +117,7 @@ std::string usage_text(std::string_view config_path, std::string_view history_pa
   text += history_path;
   text +=
       " (garder_l_historique = non pour ne rien garder)\n"
+      "Météo sans clé : service_meteo = open-meteo dans le fichier de configuration\n"
       "Manuel : man orvane\n";
   return text;
 }

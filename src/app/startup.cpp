@@ -93,7 +93,14 @@ asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services, 
   // Names from the file are printed on every turn: no control character of theirs reaches the terminal.
   settings.assistant_name = printable_text(settings.assistant_name);
   settings.user_name = printable_text(settings.user_name);
-  if (!is_real_api_key(settings.api_key)) services.err << "⚠️  " << NO_REAL_API_KEY_WARNING << '\n' << std::flush;
+  const bool keyless = settings.weather_service == WeatherService::open_meteo;
+  if (!keyless && !is_real_api_key(settings.api_key)) {
+    services.err << "⚠️  " << NO_REAL_API_KEY_WARNING << '\n';
+    // Said only to those who have not chosen a service yet.
+    if (!settings.weather_service_named)
+      services.err << paint(services.colour, palette::FINE_PRINT, keyless_service_hint(session.config_path)) << '\n';
+    services.err << std::flush;
+  }
 
   // Created even when voice help is off; a voice that cannot be had leaves speech silent.
   if (auto voice = services.create_voice()) session.voice = std::move(*voice);
@@ -120,7 +127,7 @@ asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services, 
       << '\n';
 
   // Without a real key the warning above has said it: no weather is shown.
-  if (settings.startup_weather && is_real_api_key(settings.api_key)) {
+  if (settings.startup_weather && (keyless || is_real_api_key(settings.api_key))) {
     const std::string announcement =
         "Affichage automatique de la météo pour la ville : " + printable_text(settings.default_city);
     out << paint(services.colour, palette::CONVERSATION, "\n " + reply_frame(session, " " + announcement)) << '\n';

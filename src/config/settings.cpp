@@ -11,6 +11,8 @@ namespace orvane {
 namespace {
 
 constexpr std::string_view DEFAULT_WEATHER_SERVER = "https://api.openweathermap.org";
+constexpr std::string_view DEFAULT_OPEN_METEO_SERVER = "https://api.open-meteo.com";
+constexpr std::string_view DEFAULT_GEOCODING_SERVER = "https://geocoding-api.open-meteo.com";
 
 bool enabled(const ConfigMap& map, std::string_view key, bool when_absent) {
   const auto value = config_value(map, key);
@@ -28,6 +30,7 @@ std::optional<std::string> named(const ConfigMap& map, std::string_view key) {
 
 Settings settings_from(const ConfigMap& map) {
   const auto assistant_name = config_value(map, "nom_de_l_assistant");
+  const auto weather_service = config_value(map, "service_meteo");
   return Settings{
       .show_logo = enabled(map, "afficher_le_logo", true),
       .loading_animation = enabled(map, "afficher_simulation_chargement", true),
@@ -38,6 +41,12 @@ Settings settings_from(const ConfigMap& map) {
       .startup_weather = enabled(map, "afficher_la_meteo_au_demarrage", false),
       .default_city = named(map, "ville_par_defaut").value_or("Paris"),
       .weather_server = config_value(map, "serveur_meteo").value_or(std::string(DEFAULT_WEATHER_SERVER)),
+      .weather_service = weather_service && *weather_service == "open-meteo" ? WeatherService::open_meteo
+                                                                               : WeatherService::openweathermap,
+      .weather_service_named = weather_service.has_value(),
+      .open_meteo_server =
+          config_value(map, "serveur_open_meteo").value_or(std::string(DEFAULT_OPEN_METEO_SERVER)),
+      .geocoding_server = config_value(map, "serveur_geocodage").value_or(std::string(DEFAULT_GEOCODING_SERVER)),
       .update_server = config_value(map, "serveur_mise_a_jour").value_or(ORVANE_UPDATE_SERVER),
       .forgiving_mode = enabled(map, "comprehension_souple", false),
       .keep_history = enabled(map, "garder_l_historique", true),

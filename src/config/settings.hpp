@@ -8,6 +8,9 @@
 
 namespace orvane {
 
+// The weather service the reports ask; only `service_meteo = open-meteo` leaves the first.
+enum class WeatherService { openweathermap, open_meteo };
+
 struct Settings {
   bool show_logo = true;                // afficher_le_logo
   bool loading_animation = true;        // afficher_simulation_chargement
@@ -18,6 +21,10 @@ struct Settings {
   bool startup_weather = false;         // afficher_la_meteo_au_demarrage
   std::string default_city{};           // ville_par_defaut; "Paris" when absent
   std::string weather_server{};         // serveur_meteo
+  WeatherService weather_service = WeatherService::openweathermap;  // service_meteo
+  bool weather_service_named = false;   // service_meteo is in the file, whatever its value
+  std::string open_meteo_server{};      // serveur_open_meteo
+  std::string geocoding_server{};       // serveur_geocodage
   std::string update_server{};          // serveur_mise_a_jour; the build's server when absent
   bool forgiving_mode = false;          // comprehension_souple
   bool keep_history = true;             // garder_l_historique

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,14 @@
 #include "session/services.hpp"
 
 namespace orvane {
+
+// A city as the geocoding service located it, kept for the rest of the session.
+struct KnownPlace {
+  std::string name{};  // as the service writes it, already printable
+  double latitude = 0;
+  double longitude = 0;
+  std::string time_zone{};
+};
 
 struct Session {
   Services& services;
@@ -32,6 +42,8 @@ struct Session {
   // one-shot mode turns it into the exit status.
   bool line_failed = false;
   CommandHistory history{};
+  // By the city as the user wrote it, lower-cased.
+  std::map<std::string, KnownPlace, std::less<>> known_places{};
 };
 
 // What a turn of the command loop leads to.

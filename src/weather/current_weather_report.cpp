@@ -29,6 +29,16 @@ std::string key_refused_advice(const Session& session) {
          printable_text(display_path(session.config_path));
 }
 
+std::string keyless_service_hint(const std::filesystem::path& config_path) {
+  return "Astuce : « service_meteo = open-meteo » dans le fichier de configuration (" +
+         printable_text(display_path(config_path)) + ") donne la météo sans clé.";
+}
+
+void show_keyless_hint(const Session& session) {
+  session.services.out << paint(session.services.colour, palette::FINE_PRINT, keyless_service_hint(session.config_path))
+                       << '\n';
+}
+
 void show_weather_failure(Session& session, const WeatherFailure& failure, std::string_view city) {
   session.line_failed = true;
   switch (failure.kind) {
@@ -46,11 +56,12 @@ void show_weather_failure(Session& session, const WeatherFailure& failure, std::
       // A refused key is no fault of the city: say what to mend, and where, never the key.
       if (failure.status == 401) {
         show_failure(session, BASIC_RED, " Le service météo a refusé la clé API. " + key_refused_advice(session));
+        show_keyless_hint(session);
         return;
       }
       show_failure(session, BASIC_RED,
                    " Impossible de trouver la ville '" + printable_text(city) + "'. Statut : " +
-                       status_text(failure.status));
+                       (failure.detail.empty() ? status_text(failure.status) : failure.detail));
       return;
     case WeatherFailureKind::decoding:
       show_failure(session, BASIC_RED, "  Erreur lors de la conversion du JSON : " + failure.detail);
@@ -61,7 +72,7 @@ void show_weather_failure(Session& session, const WeatherFailure& failure, std::
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<void> show_current_weather(Session& session, std::string city) {
   // Built apart: a temporary inside a co_await expression is not safe with every compiler we use.
-  WeatherQuery query{.server = session.settings.weather_server, .city = city, .key = session.settings.api_key, .limits = {}};
+  WeatherQuery query = weather_query(session, city);
   const auto answer = co_await fetch_current_weather(session.services, std::move(query));
   if (!answer) {
     show_weather_failure(session, answer.error(), city);
@@ -70,7 +81,7 @@ asio::awaitable<void> show_current_weather(Session& session, std::string city) {
 
   // The service always sends a condition; without one the label is simply left empty.
   const std::string label =
-      answer->weather.empty() ? std::string() : translate_current_description(answer->weather.front().description);
+      answer->weather.empty() ? std::string() : current_label(answer->weather.front());
   const std::string temperature = shortest_decimal(answer->main.temp);
   const std::string humidity = std::to_string(answer->main.humidity);
   const std::string pressure = std::to_string(answer->main.pressure);

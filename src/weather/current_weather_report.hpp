@@ -3,6 +3,7 @@
 
 #include <asio/awaitable.hpp>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,10 @@ void show_weather_failure(Session& session, const WeatherFailure& failure, std::
 // What to do about a key the service refused: the `apikey` line of the configuration file, and
 // that file's path.
 std::string key_refused_advice(const Session& session);
+
+// That the keyless service needs only one line of the configuration file, and which file.
+std::string keyless_service_hint(const std::filesystem::path& config_path);
+// The hint as one grey line.
+void show_keyless_hint(const Session& session);
 
 }  // namespace orvane

@@ -52,6 +52,32 @@ constexpr std::array<FragmentGroup, 12> FORECAST_LABELS{{
     {{"brume", "brouillard", "mist", "fog"}, "brume 🌫️"},
 }};
 
+struct CodeLabel {
+  std::uint64_t first;
+  std::uint64_t last;
+  std::string_view label;
+};
+
+// The WMO interpretation codes, onto the labels the other service's texts get.
+constexpr std::array<CodeLabel, 16> WMO_LABELS{{
+    {0, 0, "ciel dégagé ☀️"},
+    {1, 1, "peu nuageux 🌤️"},
+    {2, 2, "nuages épars 🌥️"},
+    {3, 3, "couvert ☁️"},
+    {45, 48, "brume 🌫️"},
+    {51, 55, "légère pluie 🌦️"},
+    {56, 57, "pluie verglaçante 🌧️"},
+    {61, 61, "légère pluie 🌦️"},
+    {63, 63, "pluie 🌧️"},
+    {65, 65, "forte pluie 🌧️💧"},
+    {66, 67, "pluie verglaçante 🌧️"},
+    {71, 77, "neige ❄️"},
+    {80, 82, "averses 🌧️"},
+    {85, 86, "neige ❄️"},
+    {95, 95, "orage ⛈️"},
+    {96, 99, "orage ⛈️"},
+}};
+
 struct CodePointRange {
   char32_t first;
   char32_t last;
@@ -80,6 +106,20 @@ std::string translate_forecast_description(std::string_view description) {
     for (const std::string_view fragment : group.fragments)
       if (!fragment.empty() && contains(normalized, fragment)) return std::string(group.label);
   return std::string(description);
+}
+
+std::string_view wmo_label(std::uint64_t code) {
+  for (const CodeLabel& row : WMO_LABELS)
+    if (code >= row.first && code <= row.last) return row.label;
+  return "conditions inconnues";
+}
+
+std::string current_label(const Weather& condition) {
+  return condition.is_label ? condition.description : translate_current_description(condition.description);
+}
+
+std::string forecast_label(const Weather& condition) {
+  return condition.is_label ? condition.description : translate_forecast_description(condition.description);
 }
 
 std::string strip_emoji(std::string_view text) {

@@ -55,7 +55,7 @@ std::string render_detailed_forecast(const ForecastResponse& forecast, unsigned 
     }
     const double temperature = entry.main.temp;
     const std::string label = entry.weather.empty() ? std::string()
-                                                    : translate_forecast_description(entry.weather.front().description);
+                                                    : forecast_label(entry.weather.front());
     out += paint(colour, palette::QUIET_TEXT,
                  "  • " + std::string(time) + "  |  " + one_decimal_in_five(temperature) + "°C (ressenti " +
                      one_decimal_in_five(entry.main.feels_like.value_or(temperature)) + "°C)  |  💧" +

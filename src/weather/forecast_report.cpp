@@ -36,7 +36,7 @@ std::string render_forecast(const ForecastResponse& forecast, unsigned days, boo
     const std::string temperatures = one_decimal(entry.main.temp) + "°C (min " + one_decimal(range->second.lowest) +
                                      "°C / max " + one_decimal(range->second.highest) + "°C)";
     const std::string label = entry.weather.empty() ? std::string()
-                                                     : translate_forecast_description(entry.weather.front().description);
+                                                     : forecast_label(entry.weather.front());
     out += paint(colour, palette::SECONDARY, date);
     out += " : ";
     out += paint(colour, TEMPERATURE, temperatures);
@@ -52,7 +52,7 @@ std::string render_forecast(const ForecastResponse& forecast, unsigned days, boo
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<std::optional<ForecastResponse>> fetch_forecast_for_report(Session& session, std::string city) {
   // Built apart: a temporary inside a co_await expression is not safe with every compiler we use.
-  WeatherQuery query{.server = session.settings.weather_server, .city = city, .key = session.settings.api_key, .limits = {}};
+  WeatherQuery query = weather_query(session, city);
   auto answer = co_await fetch_forecast(session.services, std::move(query));
   if (answer) co_return std::move(*answer);
   session.line_failed = true;
@@ -62,8 +62,9 @@ asio::awaitable<std::optional<ForecastResponse>> fetch_forecast_for_report(Sessi
     session.services.out << FAILED << NO_REAL_API_KEY_WARNING << '\n';
   } else if (failure.kind == WeatherFailureKind::status && failure.status == 401) {
     session.services.out << FAILED << "le service météo a refusé la clé API. " << key_refused_advice(session) << '\n';
+    show_keyless_hint(session);
   } else if (failure.kind == WeatherFailureKind::status) {
-    session.services.out << FAILED << status_text(failure.status) << '\n';
+    session.services.out << FAILED << (failure.detail.empty() ? status_text(failure.status) : failure.detail) << '\n';
   } else {
     show_weather_failure(session, failure, city);
   }

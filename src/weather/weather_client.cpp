@@ -8,6 +8,7 @@
 #include "net/url.hpp"
 #include "unicode/printable_text.hpp"
 #include "unicode/text.hpp"
+#include "weather/open_meteo_client.hpp"
 
 namespace orvane {
 namespace {
@@ -38,7 +39,8 @@ WeatherFailure failure_of(const TransportFailure& failure, std::string_view key)
                         .detail = without_key(printable_text(failure.diagnostic), key)};
 }
 
-// The body of a successful answer, or why it cannot be used.
+}  // namespace
+
 std::expected<std::string, WeatherFailure> usable_body(HttpResult&& result, std::string_view key) {
   if (!result) return std::unexpected(failure_of(result.error(), key));
   if (result->status < 200 || result->status > 299)
@@ -51,12 +53,16 @@ std::expected<std::string, WeatherFailure> usable_body(HttpResult&& result, std:
   return std::move(result->body);
 }
 
+WeatherFailure decoding_failure(std::string_view detail, std::string_view key) {
+  return WeatherFailure{
+      .kind = WeatherFailureKind::decoding, .status = 0, .detail = without_key(printable_text(detail), key)};
+}
+
+namespace {
+
 template <typename Record>
 std::expected<Record, WeatherFailure> decoded(std::expected<Record, std::string>&& record, std::string_view key) {
-  if (!record) {
-    return std::unexpected(WeatherFailure{
-        .kind = WeatherFailureKind::decoding, .status = 0, .detail = without_key(printable_text(record.error()), key)});
-  }
+  if (!record) return std::unexpected(decoding_failure(record.error(), key));
   return std::move(*record);
 }
 
@@ -85,6 +91,18 @@ std::unexpected<WeatherFailure> no_key() {
 }
 
 }  // namespace
+
+WeatherQuery weather_query(Session& session, std::string city) {
+  const Settings& settings = session.settings;
+  const bool keyless = settings.weather_service == WeatherService::open_meteo;
+  return WeatherQuery{.server = keyless ? settings.open_meteo_server : settings.weather_server,
+                      .city = std::move(city),
+                      .key = keyless ? std::string() : settings.api_key,
+                      .limits = {},
+                      .service = settings.weather_service,
+                      .geocoding_server = settings.geocoding_server,
+                      .known_places = &session.known_places};
+}
 
 bool is_real_api_key(std::string_view key) { return !key.empty() && key != PLACEHOLDER_API_KEY; }
 
@@ -126,6 +144,7 @@ asio::awaitable<HttpResult> fetch_weather_response(Services& services, std::stri
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<std::expected<WeatherResponse, WeatherFailure>> fetch_current_weather(Services& services,
                                                                                      WeatherQuery query) {
+  if (query.service == WeatherService::open_meteo) co_return co_await fetch_open_meteo_current(services, std::move(query));
   if (!is_real_api_key(query.key)) co_return no_key();
   std::string address = current_weather_url(query.server, query.city, query.key);
   HttpResult result = co_await fetch_weather_response(services, std::move(address), query.limits);
@@ -137,6 +156,7 @@ asio::awaitable<std::expected<WeatherResponse, WeatherFailure>> fetch_current_we
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<std::expected<ForecastResponse, WeatherFailure>> fetch_forecast(Services& services,
                                                                                WeatherQuery query) {
+  if (query.service == WeatherService::open_meteo) co_return co_await fetch_open_meteo_forecast(services, std::move(query));
   if (!is_real_api_key(query.key)) co_return no_key();
   std::string address = forecast_url(query.server, query.city, query.key);
   HttpResult result = co_await fetch_weather_response(services, std::move(address), query.limits);

@@ -5,11 +5,15 @@
 
 #include <chrono>
 #include <expected>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
 #include "platform/http.hpp"
+#include "config/settings.hpp"
 #include "session/services.hpp"
+#include "session/session.hpp"
 #include "weather/weather_response.hpp"
 
 namespace orvane {
@@ -51,15 +55,31 @@ enum class WeatherFailureKind {
 struct WeatherFailure {
   WeatherFailureKind kind = WeatherFailureKind::request;
   long status = 0;         // for `status`
-  std::string detail{};    // for `request` and `decoding`; never contains the key, safe to print
+  // For `request` and `decoding`; for `status`, a reason in French when the status was a
+  // success (the city was not found); never contains the key, safe to print.
+  std::string detail{};
 };
+
+// Where the cities the keyless service located are kept, by lower-cased city.
+using KnownPlaces = std::map<std::string, KnownPlace, std::less<>>;
 
 struct WeatherQuery {
   std::string server{};
   std::string city{};
   std::string key{};
   RequestLimits limits{};
+  WeatherService service = WeatherService::openweathermap;
+  std::string geocoding_server{};  // the keyless service only; `server` is its forecast server
+  KnownPlaces* known_places = nullptr;
 };
+
+// The query of a report for `city`, with the session's service and servers.
+WeatherQuery weather_query(Session& session, std::string city);
+
+// The body of a successful answer, or why it cannot be used.
+std::expected<std::string, WeatherFailure> usable_body(HttpResult&& result, std::string_view key);
+// A decoding failure as a weather failure.
+WeatherFailure decoding_failure(std::string_view detail, std::string_view key);
 
 // The texts of the answers (names, descriptions, time stamps) and of the failures come back with
 // their control characters escaped: they are printed as they are.

@@ -25,6 +25,9 @@ struct Wind {
 
 struct Weather {
   std::string description{};
+  // The description is already a French label with its emoji: services that send a condition
+  // code get their label from the code table, and the reports show it as it is.
+  bool is_label = false;
 };
 
 // The current-weather answer.

@@ -33,7 +33,9 @@ TEST(FirstStart, CreatesTheFileShowsLogoAndAnimationAndWarns) {
   EXPECT_NE(run.out.find("\rChargement de l'assistant Orvane...\r" + std::string(35, ' ') + "\r"), std::string::npos);
   EXPECT_NE(run.out.find("\x1b[38;2;255;0;0m Aide vocale désactivée.\x1b[0m\n\n"), std::string::npos);
   EXPECT_NE(run.out.find(", bienvenue sur l'assistant Orvane !"), std::string::npos);
-  EXPECT_EQ(run.err, KEY_WARNING);
+  EXPECT_EQ(run.err, std::string(KEY_WARNING) +
+                         "\x1b[38;2;120;120;120mAstuce : « service_meteo = open-meteo » dans le fichier de "
+                         "configuration (" + config_path + ") donne la météo sans clé.\x1b[0m\n");
 #ifndef _WIN32
   // On Windows the file takes the access list of the profile folder it sits in.
   struct stat info {};

@@ -128,6 +128,8 @@ TEST_F(WeatherProgram, StatusFailures) {
   const std::string config = (home / "assistantorvaneconf.tkt").string();
   EXPECT_TRUE(ran.out.ends_with("\n marie: \n ✨ vedidi ✨ Le service météo a refusé la clé API. Indiquez une clé valide "
                                 "sur la ligne « apikey » du fichier de configuration : " + config + "\n"
+                                "Astuce : « service_meteo = open-meteo » dans le fichier de configuration (" + config +
+                                ") donne la météo sans clé.\n"
                                 "\n marie: Erreur lors de la récupération des prévisions : 404 Not Found\n"
                                 "\n marie: \n"))
       << ran.out;
@@ -146,7 +148,8 @@ TEST_F(WeatherProgram, NoRealKeySendsNothing) {
       .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}, {"TZ", "UTC"}}});
   EXPECT_EQ(ran.status, 0) << ran.err;
   const std::string warning = "Aucune vraie clé API renseignée. La météo ne sera pas affichée.";
-  EXPECT_EQ(ran.err, "⚠️  " + warning + "\n");
+  EXPECT_EQ(ran.err, "⚠️  " + warning + "\nAstuce : « service_meteo = open-meteo » dans le fichier de configuration (" +
+                        (home / "assistantorvaneconf.tkt").string() + ") donne la météo sans clé.\n");
   EXPECT_EQ(ran.out.find("Affichage automatique"), std::string::npos) << ran.out;
   EXPECT_TRUE(ran.out.ends_with("\n marie: \n ✨ vedidi ✨ " + warning + "\n"
                                 "\n marie: Erreur lors de la récupération des prévisions : " + warning + "\n"
@@ -154,6 +157,54 @@ TEST_F(WeatherProgram, NoRealKeySendsNothing) {
                                 "\n marie: \n"))
       << ran.out;
   EXPECT_TRUE(server.targets().empty());
+}
+
+// The keyless service, chosen in the file with no key at all: the three reports, no warning,
+// and the city located once for the whole session.
+TEST_F(WeatherProgram, KeylessServiceGivesTheThreeReports) {
+  server.answer("/v1/search", {200, testing::weather_fixture("open_meteo_search_londres.json")});
+  server.answer("/v1/forecast", {200, testing::weather_fixture("open_meteo_current_londres.json")});
+  testing::write_file(home / "assistantorvaneconf.tkt",
+                      "afficher_le_logo = non\nafficher_simulation_chargement = non\nnom_de_l_assistant = Vedidi\n"
+                      "votre_nom = Marie\nservice_meteo = open-meteo\nserveur_open_meteo = " + server.base() +
+                          "\nserveur_geocodage = " + server.base() + "\n");
+  const auto current = testing::run_orvane(ProgramSetup{
+      .input = "météo à londres\n",
+      .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}, {"TZ", "UTC"}}});
+  EXPECT_EQ(current.status, 0) << current.err;
+  EXPECT_EQ(current.err, "");
+  EXPECT_TRUE(current.out.ends_with("\n marie: \n Météo actuelle pour Londres :\n"
+                                    "\n Température : 8.4°C\n"
+                                    "\n Description : légère pluie 🌦️\n"
+                                    "\n Humidité : 81%\n"
+                                    "\n Pression : 1020 hPa\n"
+                                    "\n Vitesse du vent : 3.61 m/s\n"
+                                    "\n Direction du vent : 250°\n"
+                                    "\n marie: \n"))
+      << current.out;
+
+  server.answer("/v1/forecast", {200, testing::weather_fixture("open_meteo_hourly_londres.json")});
+  const auto forecasts = testing::run_orvane(ProgramSetup{
+      .input = "prévisions météo londres\nprévisions météo détaillées londres\n",
+      .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}, {"TZ", "UTC"}}});
+  EXPECT_EQ(forecasts.status, 0) << forecasts.err;
+  EXPECT_EQ(forecasts.err, "");
+  EXPECT_NE(forecasts.out.find("\n marie: \n Prévisions météo pour Londres :\n \n"
+                               "2025-03-14 : 4.2°C (min 4.2°C / max 12.6°C), ciel dégagé ☀️\n\n"
+                               "2025-03-15 : 4.2°C (min 4.2°C / max 12.6°C), forte pluie 🌧️💧\n\n"),
+            std::string::npos)
+      << forecasts.out;
+  EXPECT_NE(forecasts.out.find("  • 21:00  |   12.6°C (ressenti  12.6°C)  |  💧71%  |  💨11.2 km/h  |  pluie 🌧️\n"),
+            std::string::npos)
+      << forecasts.out;
+  const auto targets = server.targets();
+  ASSERT_EQ(targets.size(), 5U);
+  EXPECT_EQ(targets[0], "/v1/search?name=londres&count=1&language=fr&format=json");
+  EXPECT_TRUE(targets[1].starts_with("/v1/forecast?latitude=51.50853&longitude=-0.12574&current=")) << targets[1];
+  // A new session locates the city again, then both forecasts are one request each.
+  EXPECT_EQ(targets[2], targets[0]);
+  EXPECT_TRUE(targets[3].starts_with("/v1/forecast?latitude=51.50853&longitude=-0.12574&hourly=")) << targets[3];
+  EXPECT_EQ(targets[4], targets[3]);
 }
 
 // A hostile service answers a city name made of terminal sequences: they arrive escaped.

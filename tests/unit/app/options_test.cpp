@@ -83,7 +83,8 @@ TEST(Usage, NamesTheOptionsTheConfigurationAndTheManual) {
   for (const std::string_view piece : {"-c, --commande LIGNE", "-h, --aide, --help", "-V, --version", "  --  ",
                                        "Configuration : /home/marie/assistantorvaneconf.tkt\n",
                                        "Historique : /home/marie/.local/state/orvane/historique (", "man orvane",
-                                       "0 quand tout a réussi, 1 quand une demande a échoué"})
+                                       "0 quand tout a réussi, 1 quand une demande a échoué",
+                                       "Météo sans clé : service_meteo = open-meteo dans le fichier de configuration\n"})
     EXPECT_NE(usage.find(piece), std::string::npos) << piece;
   EXPECT_TRUE(usage.ends_with('\n'));
   EXPECT_EQ(version_text(), "orvane 1.0.6\n");

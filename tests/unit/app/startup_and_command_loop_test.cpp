@@ -6,6 +6,7 @@
 #include "app/command_loop.hpp"
 #include "app/startup.hpp"
 #include "build_settings.hpp"
+#include "platform/files.hpp"
 #include "session/phrases.hpp"
 #include "support/fake_services.hpp"
 #include "support/temp_dir.hpp"
@@ -33,6 +34,13 @@ struct StartedWorld {
   std::expected<void, Failure> run() { return run_sync(run_main_task(world.services)); }
 };
 
+// The warning, then the grey line that tells of the keyless service and of the file to name it in.
+std::string no_key_warning(const StartedWorld& started) {
+  return "⚠️  Aucune vraie clé API renseignée. La météo ne sera pas affichée.\n"
+         "\x1b[38;2;120;120;120mAstuce : « service_meteo = open-meteo » dans le fichier de configuration (" +
+         display_path(started.home / "assistantorvaneconf.tkt") + ") donne la météo sans clé.\x1b[0m\n";
+}
+
 TEST(Startup, GreetingWordFollowsTheLocalHour) {
   EXPECT_EQ(time_greeting(5), "Bonsoir");
   EXPECT_EQ(time_greeting(6), "Bonjour");
@@ -53,11 +61,30 @@ TEST(Startup, PrintsEveryStepInOrderWithExactBytes) {
                 green(" \n Bonsoir marie, bienvenue sur l'assistant Orvane !") + "\n" +
                 green("\n Et bien commençons veux tu ? Comment puis-je rendre votre journée meilleure ?") + "\n" +
                 "\n \x1b[1;34mmarie: \x1b[0m\n");
-  EXPECT_EQ(started.world.err.str(), "⚠️  Aucune vraie clé API renseignée. La météo ne sera pas affichée.\n");
+  EXPECT_EQ(started.world.err.str(), no_key_warning(started));
   EXPECT_EQ(started.world.spoken,
             std::vector<std::string>{"Et bien commençons veux tu ? Comment puis-je rendre votre journée meilleure marie"});
   EXPECT_EQ(started.world.rates, std::vector<double>{1.33});
   EXPECT_TRUE(started.world.sleeps.empty());
+}
+
+// Whoever named a service has made the choice: the warning stands alone. The keyless service
+// needs no warning at all, and shows the startup weather with no key.
+TEST(Startup, TheKeylessHintOnlyForThoseWhoHaveNotChosen) {
+  StartedWorld named("afficher_le_logo = non\nafficher_simulation_chargement = non\nservice_meteo = openweathermap\n");
+  ASSERT_TRUE(named.run());
+  EXPECT_EQ(named.world.err.str(), "⚠️  Aucune vraie clé API renseignée. La météo ne sera pas affichée.\n");
+
+  testing::WeatherServer server;
+  server.answer("/v1/search", {200, testing::weather_fixture("open_meteo_search_londres.json")});
+  server.answer("/v1/forecast", {200, testing::weather_fixture("open_meteo_current_londres.json")});
+  StartedWorld keyless("afficher_le_logo = non\nafficher_simulation_chargement = non\n"
+                       "afficher_la_meteo_au_demarrage = oui\nville_par_defaut = Londres\nservice_meteo = Open-Meteo\n"
+                       "serveur_open_meteo = " + server.base() + "\nserveur_geocodage = " + server.base() + "\n");
+  ASSERT_TRUE(keyless.run());
+  EXPECT_EQ(keyless.world.err.str(), "");
+  EXPECT_NE(keyless.world.out.str().find("Météo actuelle pour Londres :"), std::string::npos) << keyless.world.out.str();
+  EXPECT_EQ(server.targets().size(), 2U);
 }
 
 // The warning says the weather will not be shown: the startup weather is then not even asked for.
@@ -68,7 +95,7 @@ TEST(Startup, NoRealKeyMeansNoStartupWeather) {
                        "afficher_la_meteo_au_demarrage = oui\napikey =000000000000000\nserveur_meteo = " +
                        server.base() + "\n");
   ASSERT_TRUE(started.run());
-  EXPECT_EQ(started.world.err.str(), "⚠️  Aucune vraie clé API renseignée. La météo ne sera pas affichée.\n");
+  EXPECT_EQ(started.world.err.str(), no_key_warning(started));
   EXPECT_EQ(started.world.out.str().find("Affichage automatique"), std::string::npos) << started.world.out.str();
   EXPECT_TRUE(server.targets().empty());
 }

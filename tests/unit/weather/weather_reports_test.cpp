@@ -24,6 +24,12 @@ constexpr std::string_view CONFIG_PATH = "/home/marie/assistantorvaneconf.tkt";
 // As the system writes it: with backslashes on Windows.
 const std::string CONFIG_SHOWN = display_path(std::filesystem::path(CONFIG_PATH));
 
+// The grey line that follows a refused key.
+const std::string KEYLESS_HINT =
+    "\x1b[38;2;120;120;120mAstuce : « service_meteo = open-meteo » dans le fichier de configuration "
+    "(" +
+    CONFIG_SHOWN + ") donne la météo sans clé.\x1b[0m\n";
+
 std::string green(std::string_view text) { return "\x1b[38;2;50;145;100m" + std::string(text) + "\x1b[0m"; }
 std::string block(std::string_view painted) { return "\n " + std::string(painted) + "\n"; }
 std::string basic_red(std::string_view text) { return "\x1b[31m" + std::string(text) + "\x1b[0m"; }
@@ -117,7 +123,8 @@ TEST_F(WeatherReports, CurrentWeatherFailuresAreFramedMessages) {
   answer(CURRENT, 401, R"({"cod":401,"message":"Invalid API key."})");
   EXPECT_EQ(current("pau"), block(basic_red("✨ Vedidi ✨ Le service météo a refusé la clé API. Indiquez une clé valide "
                                             "sur la ligne « apikey » du fichier de configuration : " +
-                                            CONFIG_SHOWN)));
+                                            CONFIG_SHOWN)) +
+                                KEYLESS_HINT);
 
   answer(CURRENT, 200, R"({"main":{"temp":1,"humidity":65.0,"pressure":3},"weather":[],"name":"a","wind":[1,2]})");
   EXPECT_EQ(current("pau"),
@@ -242,7 +249,7 @@ TEST_F(WeatherReports, ForecastFailuresAreShownAndTheAssistantGoesOn) {
   const std::string refused =
       "Erreur lors de la récupération des prévisions : le service météo a refusé la clé API. Indiquez une clé valide "
       "sur la ligne « apikey » du fichier de configuration : " +
-      CONFIG_SHOWN + "\n";
+      CONFIG_SHOWN + "\n" + KEYLESS_HINT;
   EXPECT_EQ(forecast("prévisions météo pau"), refused);
   EXPECT_EQ(detailed("prévisions détaillées pau"), refused);
   answer(FORECAST, 429, R"({"cod":429})");
