@@ -1,9 +1,11 @@
 // The main task's state, filled during startup and used by every turn of the command loop.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <expected>
 
@@ -14,6 +16,14 @@
 #include "session/services.hpp"
 
 namespace orvane {
+
+// A timer, or a command line to run later: both come due on the steady clock.
+struct ScheduledItem {
+  std::chrono::steady_clock::time_point due{};
+  std::chrono::seconds duration{};
+  std::string name{};  // a timer's name, empty when none was given
+  std::string line{};  // the delayed command; empty for a timer
+};
 
 struct Session {
   Services& services;
@@ -32,6 +42,8 @@ struct Session {
   // one-shot mode turns it into the exit status.
   bool line_failed = false;
   CommandHistory history{};
+  // In the order they were set.
+  std::vector<ScheduledItem> scheduled{};
 };
 
 // What a turn of the command loop leads to.
