@@ -89,9 +89,11 @@ std::optional<Read> read_number(const Words& words, std::size_t at) {
   const auto value = number_word(word);
   if (!value) return std::nullopt;
   if ((*value == 10 || (*value >= 20 && *value <= 60)) && at + 1 < words.size()) {
-    std::size_t next = at + 1;
-    if (*value >= 20 && words[next] == "et" && next + 1 < words.size() && words[next + 1] == "un") ++next;
-    if (const auto unit = number_word(words[next]); unit && *unit < 10 && words[next] != "une")
+    const std::size_t next = at + 1;
+    if (*value >= 20 && words[next] == "et" && next + 1 < words.size() &&
+        (words[next + 1] == "un" || words[next + 1] == "une"))
+      return Read{*value + 1, next + 2};
+    if (const auto unit = number_word(words[next]); unit && *unit < 10 && words[next] != "un" && words[next] != "une")
       return Read{*value + *unit, next + 1};
   }
   return Read{*value, at + 1};
@@ -402,9 +404,11 @@ std::optional<DelayedRequest> read_delayed_request(std::string_view line) {
         return DelayedRequest{*delay, original(end, words.size())};
     }
   }
-  // "lance firefox dans 5 minutes".
+  // "lance firefox dans 5 minutes"; but "quel temps fera-t-il dans 2 heures" asks about then,
+  // and stays the weather's.
   for (std::size_t at = words.size() - 2; at >= 1; --at) {
     if (lowered(at) != "dans") continue;
+    if (contains(lowered_span(0, at), "fera")) break;
     if (const auto delay = parse_duration(lowered_span(at + 1, words.size()))) return DelayedRequest{*delay, original(0, at)};
     break;
   }

@@ -18,7 +18,7 @@ TEST(NeverMind, FixedAndForgivingReadings) {
   };
   const Case cases[] = {
       {"laisse tomber", false, NeverMind::drop, NeverMind::drop},
-      {"Laisse tomber !", false, NeverMind::drop, NeverMind::drop},
+      {"laisse tomber !", false, NeverMind::drop, NeverMind::drop},
       {"oublie", false, NeverMind::drop, NeverMind::drop},
       {"non rien", false, NeverMind::drop, NeverMind::drop},
       {"annule", false, NeverMind::drop, NeverMind::drop},

@@ -121,7 +121,7 @@ TEST(DelayedRequest, DelayBeforeOrAfterTheLine) {
     EXPECT_EQ(request->delay.count(), c.delay) << c.line;
     EXPECT_EQ(request->line, c.inner) << c.line;
   }
-  for (const std::string_view line : {"dans 5 minutes", "météo dans 5 jours", "lance firefox", "dans la cuisine lance x"})
+  for (const std::string_view line : {"dans 5 minutes", "météo dans 5 jours", "quel temps fera-t-il à Lyon dans 2 heures", "lance firefox", "dans la cuisine lance x"})
     EXPECT_FALSE(read_delayed_request(line).has_value()) << line;
 }
 
