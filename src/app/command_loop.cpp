@@ -2,20 +2,25 @@
 #include "app/command_loop.hpp"
 
 #include <array>
+#include <optional>
 #include <ostream>
 
+#include "app/delayed_command.hpp"
 #include "platform/interruption.hpp"
 #include "session/command_row.hpp"
 #include "session/history.hpp"
 #include "session/palette.hpp"
 #include "tools/about.hpp"
 #include "tools/calculator.hpp"
+#include "tools/calendar.hpp"
 #include "tools/clock.hpp"
 #include "tools/help_page.hpp"
 #include "tools/joke.hpp"
 #include "tools/launcher.hpp"
 #include "tools/launcher_mode.hpp"
+#include "tools/never_mind.hpp"
 #include "tools/quit.hpp"
+#include "tools/timer.hpp"
 #include "tools/web_search.hpp"
 #include "unicode/text.hpp"
 #include "update/download.hpp"
@@ -25,10 +30,14 @@ namespace orvane {
 namespace {
 
 // Tried in this order; the first row that holds runs, and nothing after it. The order is
-// behaviour: a line that several features would take goes to the first of them.
+// behaviour: a line that several features would take goes to the first of them. A delayed
+// command ("météo à Lyon dans 10 minutes") comes before the features it delays; the timers, the
+// date and "laisse tomber" come before the clock, which takes any line with "heure" ("minuteur
+// 1 heure"), and before the calculator, which takes any hyphen ("quel jour sommes-nous").
 constexpr std::array ROWS{
-    BLANK_LINE_ROW, QUIT_ROW, ABOUT_ROW, LAUNCHER_MODE_ROW, UPDATE_ROW, FORECAST_ROW, CURRENT_WEATHER_ROW,
-    CLOCK_ROW,      LAUNCH_ROW, JOKE_ROW, HELP_ROW,         CALCULATOR_ROW, WEB_SEARCH_ROW,
+    BLANK_LINE_ROW, QUIT_ROW,   ABOUT_ROW, LAUNCHER_MODE_ROW, UPDATE_ROW,     DELAYED_COMMAND_ROW,
+    FORECAST_ROW,   CURRENT_WEATHER_ROW,   TIMER_ROW,         DATE_ROW,       NEVER_MIND_ROW,
+    CLOCK_ROW,      LAUNCH_ROW, JOKE_ROW,  HELP_ROW,          CALCULATOR_ROW, WEB_SEARCH_ROW,
 };
 
 void show_interruption(Services& services) {
@@ -40,6 +49,28 @@ void show_interruption(Services& services) {
 std::string command_prompt(const Session& session) {
   return "\n " + paint(session.services.colour, Style{.basic = BasicColour::blue, .bold = true},
                        session.settings.user_name + ": ");
+}
+
+bool reaches_a_feature(const Session& session) {
+  for (const CommandRow& listed : ROWS) {
+    const CommandRow row = in_mode(session.settings.forgiving_mode, listed);
+    if (row.holds(session)) return row.run != WEB_SEARCH_ROW.run && row.run != prompt_again;
+  }
+  return false;
+}
+
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
+asio::awaitable<TurnResult> run_due_items(Session& session) {
+  while (std::optional<ScheduledItem> item = take_due_item(session)) {
+    if (item->line.empty()) {
+      announce_timer_end(session, *item);
+      continue;
+    }
+    show_reply(session, Style{.rgb = palette::UNDER_WAY}, reply_frame(session, " ⏰ Commande programmée : " + item->line));
+    const TurnResult result = co_await run_line(session, std::move(item->line));
+    if (!result || *result != Turn::next) co_return result;
+  }
+  co_return Turn::next;
 }
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
@@ -57,6 +88,15 @@ asio::awaitable<TurnResult> run_line(Session& session, std::string typed) {
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<TurnResult> run_command_loop(Session& session) {
   while (true) {
+    bool interrupted_before = false;
+    try {
+      // What came due during the last turn shows now, after its output and before the prompt.
+      const TurnResult due = co_await run_due_items(session);
+      if (!due || *due != Turn::next) co_return due;
+    } catch (const Interrupted&) {
+      interrupted_before = true;
+    }
+    if (interrupted_before) show_interruption(session.services);
     const ReadLineResult read = session.services.read_line(command_prompt(session));
     if (!read) co_return std::unexpected(Failure{"Erreur de lecture: " + read.error()});
     if (!read->has_value()) co_return Turn::end_of_input;

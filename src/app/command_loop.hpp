@@ -19,6 +19,12 @@ namespace orvane {
 // comes out as `Interrupted`.
 [[nodiscard]] asio::awaitable<TurnResult> run_line(Session& session, std::string typed);
 
+// True when a feature would take the current line, not the search offer nor the blank line.
+bool reaches_a_feature(const Session& session);
+
+// Shows the timers that have ended and runs the delayed commands that have come due.
+[[nodiscard]] asio::awaitable<TurnResult> run_due_items(Session& session);
+
 // The prompt: a line break, one space and the name with ": " in blue bold.
 std::string command_prompt(const Session& session);
 

@@ -1,11 +1,13 @@
 // One-shot mode: no prompt, no history, the lines of the command line and their outcome.
 #include "app/one_shot.hpp"
 
+#include <chrono>
 #include <ostream>
 
 #include "app/command_loop.hpp"
 #include "base/try.hpp"
 #include "tools/quit.hpp"
+#include "tools/timer.hpp"
 #include "unicode/text.hpp"
 
 namespace orvane {
@@ -22,6 +24,15 @@ asio::awaitable<std::expected<bool, Failure>> run_lines(Session& session, std::v
     if (result == Turn::quit) break;
     // A question left unanswered ends its prompt's line, as the session does at the end of input.
     if (result == Turn::end_of_input) session.services.out << '\n';
+  }
+  // A timer or a delayed command given on the command line is waited for, so that the program
+  // works as a shell timer; Ctrl+C ends the wait as it ends any one-shot line.
+  while (const auto due = next_due_time(session)) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - session.services.steady_now());
+    if (left > std::chrono::milliseconds::zero()) co_await session.services.wait(left);
+    CO_TRY_LET(result, co_await run_due_items(session));
+    if (session.line_failed) all_succeeded = false;
+    if (result == Turn::quit) break;
   }
   session.services.out.flush();
   co_return all_succeeded;

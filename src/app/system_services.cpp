@@ -175,6 +175,11 @@ Services system_services(asio::io_context& context, asio::thread_pool& pool, std
     std::cout.flush();
     interruptible_sleep(scaled(duration, scale));
   };
+  // Runs faster by the same factor as the pauses, so that a timer ends after its scaled waits.
+  services.steady_now = [scale, start = std::chrono::steady_clock::now()] {
+    const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start) / scale;
+    return start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(elapsed);
+  };
   services.wait = [scale](std::chrono::milliseconds duration) {
     std::cout.flush();
     return interruptible_wait(scaled(duration, scale));

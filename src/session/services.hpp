@@ -54,6 +54,8 @@ struct Services {
   std::function<std::optional<std::filesystem::path>()> downloads_folder{};
 
   std::function<LocalTime()> local_time{};
+  // A clock that only goes forward, for timers and delayed commands.
+  std::function<std::chrono::steady_clock::time_point()> steady_now{};
   // A uniform integer in [0, bound).
   std::function<std::uint64_t(std::uint64_t bound)> random_below{};
   // Blocks the thread.

@@ -1,11 +1,13 @@
 // The main task's state, filled during startup and used by every turn of the command loop.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <expected>
 
@@ -23,6 +25,14 @@ struct KnownPlace {
   double latitude = 0;
   double longitude = 0;
   std::string time_zone{};
+};
+
+// A timer, or a command line to run later: both come due on the steady clock.
+struct ScheduledItem {
+  std::chrono::steady_clock::time_point due{};
+  std::chrono::seconds duration{};
+  std::string name{};  // a timer's name, empty when none was given
+  std::string line{};  // the delayed command; empty for a timer
 };
 
 struct Session {
@@ -44,6 +54,10 @@ struct Session {
   CommandHistory history{};
   // By the city as the user wrote it, lower-cased.
   std::map<std::string, KnownPlace, std::less<>> known_places{};
+};
+
+  // In the order they were set.
+  std::vector<ScheduledItem> scheduled{};
 };
 
 // What a turn of the command loop leads to.

@@ -75,6 +75,10 @@ const std::string_view HELP_PAGE_HTML = R"(<!DOCTYPE html>
         <li><strong>Prévisions météo :</strong> Tapez "prévisions météo" suivi de votre ville pour obtenir les prévisions sur 3 jours. Pour les prévisions de 5 jours (ou 3 jours) tapez "météo sur 5 jours" suivi de votre ville</li>
         <li><strong>Prévisions détaillées sur 3 jours :</strong> Tapez "prévision météo détaillé " suivi de votre ville pour obtenir les prévisions détaillées pour les 3 prochains jours.(une mise à jour viendra rajouter pour 5 jours)</li>
         <li><strong>Heure :</strong> Tapez 'heure' et l'assistant vous donnera l'heure actuelle.</li>
+        <li><strong>Date :</strong> Demandez 'quelle est la date', 'quel jour sommes-nous' ou 'on est le combien' pour connaître la date du jour.</li>
+        <li><strong>Minuteurs :</strong> Tapez 'minuteur 5 minutes', 'crée un minuteur pâtes de 10 minutes' ou 'minuteur 1 h 30 appelé thé' ; demandez 'combien de temps reste-t-il' ou 'liste des minuteurs' ; tapez 'annule le minuteur pâtes' ou 'arrête tous les minuteurs'. Un minuteur terminé s'affiche avant la question suivante, avec une sonnerie.</li>
+        <li><strong>Commandes différées :</strong> Tapez 'dans 5 minutes lance firefox' ou 'météo à Lyon dans 10 minutes' : la commande s'exécute à l'heure dite, comme si vous l'aviez tapée.</li>
+        <li><strong>Laisser tomber :</strong> Tapez 'laisse tomber', 'oublie', 'non rien' ou 'annule' pour passer à autre chose sans recherche sur Internet ; 'chut', 'silence' ou 'tais-toi' pour que l'assistant se taise.</li>
         <li><strong>Lancement d'application :</strong> Tapez 'lance' suivi de votre application pour l'exécuter sans la chercher partout. Attention certaines applications comme Netflix ne sont pas supportées.(soucis avec la version linux en cours de patch)</li>
         <li><strong>Quitter :</strong> Tapez 'quitter' ou 'exit' pour fermer l'application.</li>
         <li><strong>Calcul :</strong> Tapez un calcul simple (soustraction, division, multiplication et addition). L'assistant s'occupe du reste.</li>

@@ -40,6 +40,7 @@ FakeWorld::FakeWorld() : services{.out = out, .err = err} {
   services.home_folder = [this] { return home; };
   services.downloads_folder = [this] { return downloads; };
   services.local_time = [this] { return time; };
+  services.steady_now = [this] { return steady; };
   services.random_below = [this](std::uint64_t bound) -> std::uint64_t {
     if (random_values.empty()) return 0;
     const std::uint64_t value = random_values.front();
@@ -49,6 +50,7 @@ FakeWorld::FakeWorld() : services{.out = out, .err = err} {
   services.sleep = [this](std::chrono::milliseconds duration) { sleeps.push_back(duration); };
   services.wait = [this](std::chrono::milliseconds duration) -> asio::awaitable<void> {
     waits.push_back(duration);
+    steady += duration;
     co_return;
   };
   services.http = [](HttpRequest request) -> asio::awaitable<HttpResult> {

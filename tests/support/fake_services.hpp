@@ -25,6 +25,8 @@ struct FakeWorld {
   std::optional<std::filesystem::path> home;
   std::optional<std::filesystem::path> downloads;
   LocalTime time{10, 0, 0};
+  // The steady clock; every wait moves it on by the time waited.
+  std::chrono::steady_clock::time_point steady{};
   std::deque<std::uint64_t> random_values;  // then 0
   std::vector<std::chrono::milliseconds> sleeps;
   std::vector<std::chrono::milliseconds> waits;

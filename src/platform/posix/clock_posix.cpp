@@ -10,7 +10,8 @@ LocalTime local_time_now() {
   std::tm parts{};
   tzset();
   localtime_r(&now, &parts);
-  return LocalTime{parts.tm_hour, parts.tm_min, parts.tm_sec};
+  return LocalTime{parts.tm_hour,        parts.tm_min,    parts.tm_sec, parts.tm_year + 1900,
+                   parts.tm_mon + 1, parts.tm_mday, parts.tm_wday};
 }
 
 }  // namespace orvane

@@ -8,7 +8,7 @@ namespace orvane {
 LocalTime local_time_now() {
   SYSTEMTIME now{};
   GetLocalTime(&now);
-  return LocalTime{now.wHour, now.wMinute, now.wSecond};
+  return LocalTime{now.wHour, now.wMinute, now.wSecond, now.wYear, now.wMonth, now.wDay, now.wDayOfWeek};
 }
 
 }  // namespace orvane

@@ -36,14 +36,17 @@ enum class Feature {
   help,
   calculator,
   search,
+  date,
+  timer,
+  never_mind,
   unknown,
 };
 
 std::string_view feature_name(Feature feature) {
-  constexpr std::array<std::string_view, 16> NAMES{
+  constexpr std::array<std::string_view, 19> NAMES{
       "invite à nouveau", "quitter",       "à propos", "mode launcher", "mise à jour", "prévisions",
       "prévisions détaillées", "météo actuelle", "ville introuvable", "heure", "lancement", "blague",
-      "aide",             "calculatrice",  "recherche", "inconnu"};
+      "aide",             "calculatrice",  "recherche", "date", "minuteur", "laisser tomber", "inconnu"};
   return NAMES[static_cast<std::size_t>(feature)];
 }
 
@@ -69,6 +72,9 @@ const Outcome CALCULATOR{Feature::calculator};
 const Outcome HELP{Feature::help};
 const Outcome TIME{Feature::time};
 const Outcome MISSING_CITY{Feature::missing_city};
+const Outcome DATE{Feature::date};
+const Outcome TIMER{Feature::timer};
+const Outcome NEVER_MIND{Feature::never_mind};
 
 struct Row {
   std::string_view line;
@@ -150,7 +156,15 @@ const std::vector<Row> ROWS{
     {"2+2", CALCULATOR, CALCULATOR},
     {"10 / 4", CALCULATOR, CALCULATOR},
     {"c'est quoi le covid-19", SEARCH, CALCULATOR},
-    {"quel jour sommes-nous ?", SEARCH, CALCULATOR},
+    {"quel jour sommes-nous ?", DATE, DATE},
+    {"quelle est la date", DATE, DATE},
+    {"tu peux me donner la date", DATE, SEARCH},
+    {"minuteur 5 minutes", TIMER, TIMER},
+    // Comes before the clock, which takes any line with "heure".
+    {"minuteur 1 heure", TIMER, TIMER},
+    {"timer 5 minutes", TIMER, SEARCH},
+    {"laisse tomber", NEVER_MIND, NEVER_MIND},
+    {"laisse tomber stp", NEVER_MIND, SEARCH},
     {"Quelle est la taille de ma bite", {Feature::joke}, SEARCH},
     {"quitter", {Feature::quit}, {Feature::quit}},
     {"launcher", {Feature::launcher_mode}, {Feature::launcher_mode}},
@@ -225,6 +239,9 @@ class ForgivingModeTable : public ::testing::Test {
     if (shows("=== Mode Launcher Orvane ===")) return {Feature::launcher_mode};
     if (shows("Téléchargement de la mise à jour")) return {Feature::update};
     if (shows("L'heure actuelle est")) return TIME;
+    if (shows("Nous sommes le ")) return DATE;
+    if (shows("C'est parti : minuteur")) return TIMER;
+    if (shows("D'accord, on laisse tomber.")) return NEVER_MIND;
     if (!world.started.empty() || shows("Aucune application trouvée pour")) return launch(launched_name(printed));
     if (shows("Génération de la page d'aide")) return HELP;
     if (shows("Voici le résultat à votre calcul") || shows("Il y a une erreur")) return CALCULATOR;
