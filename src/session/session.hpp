@@ -54,8 +54,6 @@ struct Session {
   CommandHistory history{};
   // By the city as the user wrote it, lower-cased.
   std::map<std::string, KnownPlace, std::less<>> known_places{};
-};
-
   // In the order they were set.
   std::vector<ScheduledItem> scheduled{};
 };
