@@ -141,10 +141,11 @@ asio::awaitable<HttpResult> fetch_weather_response(Services& services, std::stri
   co_return result;
 }
 
+namespace {
+
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
-asio::awaitable<std::expected<WeatherResponse, WeatherFailure>> fetch_current_weather(Services& services,
-                                                                                     WeatherQuery query) {
-  if (query.service == WeatherService::open_meteo) co_return co_await fetch_open_meteo_current(services, std::move(query));
+asio::awaitable<std::expected<WeatherResponse, WeatherFailure>> fetch_keyed_current(Services& services,
+                                                                                   WeatherQuery query) {
   if (!is_real_api_key(query.key)) co_return no_key();
   std::string address = current_weather_url(query.server, query.city, query.key);
   HttpResult result = co_await fetch_weather_response(services, std::move(address), query.limits);
@@ -154,15 +155,30 @@ asio::awaitable<std::expected<WeatherResponse, WeatherFailure>> fetch_current_we
 }
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
-asio::awaitable<std::expected<ForecastResponse, WeatherFailure>> fetch_forecast(Services& services,
-                                                                               WeatherQuery query) {
-  if (query.service == WeatherService::open_meteo) co_return co_await fetch_open_meteo_forecast(services, std::move(query));
+asio::awaitable<std::expected<ForecastResponse, WeatherFailure>> fetch_keyed_forecast(Services& services,
+                                                                                     WeatherQuery query) {
   if (!is_real_api_key(query.key)) co_return no_key();
   std::string address = forecast_url(query.server, query.city, query.key);
   HttpResult result = co_await fetch_weather_response(services, std::move(address), query.limits);
   CO_TRY_LET(body, usable_body(std::move(result), query.key));
   CO_TRY_LET(answer, decoded(decode_forecast_response(body), query.key));
   co_return printable(std::move(answer));
+}
+
+}  // namespace
+
+// Plain functions, not coroutines: each hands back the chosen service's own request, so there is
+// no extra frame between the caller and the request.
+asio::awaitable<std::expected<WeatherResponse, WeatherFailure>> fetch_current_weather(Services& services,
+                                                                                     WeatherQuery query) {
+  if (query.service == WeatherService::open_meteo) return fetch_open_meteo_current(services, std::move(query));
+  return fetch_keyed_current(services, std::move(query));
+}
+
+asio::awaitable<std::expected<ForecastResponse, WeatherFailure>> fetch_forecast(Services& services,
+                                                                               WeatherQuery query) {
+  if (query.service == WeatherService::open_meteo) return fetch_open_meteo_forecast(services, std::move(query));
+  return fetch_keyed_forecast(services, std::move(query));
 }
 
 }  // namespace orvane
