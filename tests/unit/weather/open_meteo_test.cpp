@@ -151,8 +151,8 @@ class OpenMeteoReports : public ::testing::Test {
     testing::run_sync(show_forecast(session, "londres", forecast_day_count, std::move(request)));
     return output();
   }
-  std::string detailed(std::string request) {
-    testing::run_sync(show_detailed_forecast(session, "londres", forecast_day_count, std::move(request)));
+  std::string detailed(std::string request, std::string city = "londres") {
+    testing::run_sync(show_detailed_forecast(session, std::move(city), forecast_day_count, std::move(request)));
     return output();
   }
   std::string output() {
@@ -242,7 +242,7 @@ TEST_F(OpenMeteoReports, FailuresHaveTodaysShapes) {
       block("\x1b[38;2;255;0;0m✨ Vedidi ✨ Erreur : impossible de se connecter à Internet. Vérifiez votre "
             "connexion.\x1b[0m");
   EXPECT_EQ(current("paris"), connection);
-  EXPECT_EQ(detailed("prévisions détaillées paris"), connection);
+  EXPECT_EQ(detailed("prévisions détaillées paris", "paris"), connection);
   // Londres is known by now: the forecast host alone is asked.
   session.settings.open_meteo_server = session.settings.geocoding_server;
   EXPECT_EQ(current("londres"), connection);
