@@ -1,7 +1,9 @@
 // The command loop: one line, the first row that holds, one feature.
 #include "app/command_loop.hpp"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <optional>
 #include <ostream>
 
@@ -73,6 +75,15 @@ asio::awaitable<TurnResult> run_due_items(Session& session) {
   co_return Turn::next;
 }
 
+// The next line; nothing when a timer, a reminder or a delayed command comes due before the
+// user has entered it.
+std::optional<ReadLineResult> read_command_line(Session& session) {
+  const std::optional<std::chrono::steady_clock::time_point> due = next_due_time(session);
+  if (!due || !session.services.read_line_within) return session.services.read_line(command_prompt(session));
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - session.services.steady_now());
+  return session.services.read_line_within(command_prompt(session), std::max(left, std::chrono::milliseconds(0)));
+}
+
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<TurnResult> run_line(Session& session, std::string typed) {
   session.line = trim_white_space(typed);
@@ -97,14 +108,17 @@ asio::awaitable<TurnResult> run_command_loop(Session& session) {
       interrupted_before = true;
     }
     if (interrupted_before) show_interruption(session.services);
-    const ReadLineResult read = session.services.read_line(command_prompt(session));
-    if (!read) co_return std::unexpected(Failure{"Erreur de lecture: " + read.error()});
-    if (!read->has_value()) co_return Turn::end_of_input;
-    remember_command_line(session, **read);
+    std::optional<ReadLineResult> read = read_command_line(session);
+    // Something came due while the user typed: it shows, then the prompt comes back with the text.
+    if (!read) continue;
+    if (!*read) co_return std::unexpected(Failure{"Erreur de lecture: " + read->error()});
+    if (!read->value()) co_return Turn::end_of_input;
+    std::string line = std::move(*read->value());
+    remember_command_line(session, line);
 
     bool interrupted = false;
     try {
-      const TurnResult result = co_await run_line(session, std::move(**read));
+      const TurnResult result = co_await run_line(session, std::move(line));
       if (!result || *result != Turn::next) co_return result;
     } catch (const Interrupted&) {
       interrupted = true;

@@ -146,6 +146,11 @@ Services system_services(asio::io_context& context, asio::thread_pool& pool, std
   // the line read plainly, so piped output stays byte for byte what it always was.
   if (auto editor = open_line_editor(std::cout, COMMAND_WORDS); editor && catch_interruptions()) {
     services.read_line = std::move(editor->read_line);
+    // In the program's time, which tests run faster, as the pauses.
+    services.read_line_within = [read = std::move(editor->read_line_within), scale = test_time_scale()](
+                                    std::string_view prompt, std::chrono::milliseconds limit) {
+      return read(prompt, scaled(limit, scale));
+    };
     services.remember_line = std::move(editor->remember);
     services.remembered_lines = std::move(editor->remembered);
   } else {

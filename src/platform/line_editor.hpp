@@ -1,6 +1,7 @@
 // Reading the user's lines on a terminal with editing, this session's history and completion.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -17,11 +18,17 @@ namespace orvane {
 // Writes the prompt, then reads one line after it.
 using PromptedReader = std::function<ReadLineResult(std::string_view prompt)>;
 
+// As PromptedReader, but gives the turn back after `limit` when no line was entered by then:
+// nothing then (the text typed so far is taken off the screen and kept, and the next read shows
+// it again, the cursor where it was), so that something that came due can be shown above the prompt.
+using TimedReader = std::function<std::optional<ReadLineResult>(std::string_view prompt, std::chrono::milliseconds limit)>;
+
 // The most lines the command history holds, in the editor and in its file.
 inline constexpr std::size_t HISTORY_LIMIT = 1000;
 
 struct LineEditor {
   PromptedReader read_line{};
+  TimedReader read_line_within{};
   // Adds a line to what Up, Down and Ctrl+R recall; the editor keeps nothing by itself, so
   // that answers to questions stay out. A line equal to the one before is kept once, and past
   // HISTORY_LIMIT lines the oldest goes.

@@ -19,6 +19,7 @@
 #include "platform/console.hpp"
 #include "platform/http.hpp"
 #include "platform/launcher.hpp"
+#include "platform/line_editor.hpp"
 #include "platform/process.hpp"
 #include "platform/speech.hpp"
 #include "session/background_task.hpp"
@@ -37,6 +38,9 @@ struct Services {
   // Writes the prompt and reads the line typed after it; on a terminal the line editor draws
   // the prompt itself.
   std::function<ReadLineResult(std::string_view prompt)> read_line{};
+  // The same with a time limit, where the reader can keep what is being typed (the line
+  // editor); unset otherwise, and then what comes due waits for the line to be entered.
+  TimedReader read_line_within{};
   // Hands a command line to the line editor's history (Up, Ctrl+R); unset when lines are read
   // plainly, and then no history is kept at all.
   std::function<void(std::string_view line)> remember_line{};

@@ -3,9 +3,12 @@
 #include <histedit.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cwchar>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -22,6 +25,7 @@
 #include "platform/os_error.hpp"
 #include "platform/posix/interruption_wake_posix.hpp"
 #include "unicode/text.hpp"
+#include "unicode/text_layout.hpp"
 
 namespace orvane {
 namespace {
@@ -29,6 +33,9 @@ namespace {
 constexpr wchar_t INVISIBLE = L'\1';
 constexpr wchar_t REPLACEMENT = 0xFFFD;
 constexpr auto DOUBLE_INTERRUPT = std::chrono::seconds(1);
+// Bound to the editor function that puts back a line taken off the screen when time was up; no
+// key sends it.
+constexpr const wchar_t* RESTORE_KEYS = L"\x1b[5050~";
 
 std::wstring widen(std::string_view text) {
   std::wstring wide;
@@ -85,6 +92,14 @@ struct Editor {
   std::deque<wchar_t> queued{};
   bool interrupted = false;
   std::optional<std::chrono::steady_clock::time_point> last_interrupt{};
+  // Set for a read with a time limit.
+  std::optional<std::chrono::steady_clock::time_point> deadline{};
+  bool time_up = false;
+  // The line as it stood when time was up, and the cursor's place in it: the next read starts with it.
+  std::wstring kept{};
+  std::size_t kept_cursor = 0;
+  // How many rows up from the cursor, once the line is ended, the prompt began.
+  std::size_t rows_drawn = 0;
 
   Editor() = default;
   Editor(const Editor&) = delete;
@@ -94,7 +109,7 @@ struct Editor {
     if (history != nullptr) history_wend(history);
   }
 
-  ReadLineResult read(std::string_view prompt_text);
+  std::optional<ReadLineResult> read(std::string_view prompt_text, std::optional<std::chrono::milliseconds> limit);
   void remember(std::string_view text);
   std::vector<std::wstring> remembered() const;
 };
@@ -107,15 +122,25 @@ Editor& editor_of(EditLine* line) {
 
 wchar_t* prompt_of(EditLine* line) { return editor_of(line).prompt.data(); }
 
-enum class Wait { byte, interrupt, failed };
+enum class Wait { byte, interrupt, time_up, failed };
 
-Wait wait_for_key() {
+Wait wait_for_key(std::optional<std::chrono::steady_clock::time_point> deadline) {
   const int wake = interruption_wake_descriptor();
   while (true) {
     pollfd descriptors[2] = {{STDIN_FILENO, POLLIN, 0}, {wake, POLLIN, 0}};
-    if (::poll(descriptors, wake >= 0 ? 2 : 1, -1) < 0) {
+    int timeout = -1;
+    if (deadline) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+      timeout = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 60'000));
+    }
+    const int ready = ::poll(descriptors, wake >= 0 ? 2 : 1, timeout);
+    if (ready < 0) {
       if (errno == EINTR) continue;
       return Wait::failed;
+    }
+    if (ready == 0) {
+      if (std::chrono::steady_clock::now() >= *deadline) return Wait::time_up;
+      continue;
     }
     if (wake >= 0 && (descriptors[1].revents & POLLIN) != 0) return Wait::interrupt;
     if ((descriptors[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) return Wait::byte;
@@ -131,14 +156,44 @@ int read_byte(unsigned char& byte) {
   }
 }
 
+// The columns of the terminal; 80 when it does not say.
+std::size_t terminal_columns() {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return 80;
+}
+
+// What the prompt takes on the screen: its marked escape sequences take nothing.
+std::size_t prompt_width(std::wstring_view prompt) {
+  std::wstring shown;
+  bool inside = false;
+  for (const wchar_t c : prompt) {
+    if (c == INVISIBLE) inside = !inside;
+    else if (!inside) shown += c;
+  }
+  return display_width(narrow(shown));
+}
+
+// Ends the line as Enter would, so that the editor leaves it; the caller keeps the text and
+// takes it off the screen.
+void end_line_for_time_up(Editor& editor, EditLine* line) {
+  const LineInfoW* info = el_wline(line);
+  editor.kept_cursor = static_cast<std::size_t>(info->cursor - info->buffer);
+  editor.time_up = true;
+  editor.queued = {L'\x05', L'\n'};
+}
+
 // Hands libedit one character: decodes UTF-8 itself, and turns a Ctrl+C into "go to the end
 // of the line, then Enter", so the editor leaves the line as it does for any finished line and
 // the caller, seeing the mark, throws the text away.
 int get_character(EditLine* line, wchar_t* character) {
   Editor& editor = editor_of(line);
   if (editor.queued.empty()) {
-    switch (wait_for_key()) {
+    switch (wait_for_key(editor.time_up ? std::nullopt : editor.deadline)) {
       case Wait::failed: return -1;
+      case Wait::time_up:
+        end_line_for_time_up(editor, line);
+        break;
       case Wait::interrupt:
         clear_interruption();
         editor.interrupted = true;
@@ -167,6 +222,16 @@ int get_character(EditLine* line, wchar_t* character) {
   *character = editor.queued.front();
   editor.queued.pop_front();
   return 1;
+}
+
+// Puts back the line kept when time was up, the cursor where it was.
+unsigned char restore_kept_line(EditLine* line, int) {
+  Editor& editor = editor_of(line);
+  if (!editor.kept.empty()) el_winsertstr(line, editor.kept.c_str());
+  el_cursor(line, -static_cast<int>(editor.kept.size() - std::min(editor.kept_cursor, editor.kept.size())));
+  editor.kept.clear();
+  editor.kept_cursor = 0;
+  return CC_REFRESH;
 }
 
 // Tab: what complete_command decides, done on the edited line.
@@ -248,7 +313,18 @@ unsigned char search_history(EditLine* line, int) {
   }
 }
 
-ReadLineResult Editor::read(std::string_view prompt_text) {
+// Takes the prompt and the line just ended off the screen, with the rows written before the
+// prompt: the next read draws them all again in the same place. The editor breaks the row after
+// a line that fills the last column, so the line's rows are its width / columns + 1 whatever
+// the width, and Enter left the cursor on the row below them.
+void erase_ended_line(std::ostream& out, std::wstring_view prompt, std::wstring_view text, std::string_view before) {
+  const std::size_t width = prompt_width(prompt) + display_width(narrow(text));
+  const std::size_t rows = width / terminal_columns() + 1 +
+                           static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  out << "\r\x1b[" << rows << "A\x1b[J" << std::flush;
+}
+
+std::optional<ReadLineResult> Editor::read(std::string_view prompt_text, std::optional<std::chrono::milliseconds> limit) {
   const std::size_t last_break = prompt_text.rfind('\n');
   const std::string_view before = last_break == std::string_view::npos ? std::string_view{} : prompt_text.substr(0, last_break + 1);
   prompt = mark_escapes(widen(prompt_text.substr(before.size())));
@@ -256,26 +332,38 @@ ReadLineResult Editor::read(std::string_view prompt_text) {
   clear_interruption();
   last_interrupt.reset();
 
+  deadline.reset();
+  if (limit) deadline = std::chrono::steady_clock::now() + *limit;
+
   while (true) {
     *out << before << std::flush;
     interrupted = false;
+    time_up = false;
     queued.clear();
+    if (!kept.empty()) queued.assign(RESTORE_KEYS, RESTORE_KEYS + std::wcslen(RESTORE_KEYS));
     int count = 0;
     errno = 0;
     const wchar_t* read = el_wgets(line, &count);
+    if (time_up && read != nullptr) {
+      std::wstring_view text(read, static_cast<std::size_t>(count));
+      while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.remove_suffix(1);
+      erase_ended_line(*out, prompt, text, before);
+      kept.assign(text);
+      return std::nullopt;
+    }
     if (interrupted) {
       const auto now = std::chrono::steady_clock::now();
-      if (last_interrupt && now - *last_interrupt < DOUBLE_INTERRUPT) return std::optional<std::string>{};
+      if (last_interrupt && now - *last_interrupt < DOUBLE_INTERRUPT) return ReadLineResult{std::optional<std::string>{}};
       last_interrupt = now;
       continue;
     }
     if (read == nullptr) {
-      if (count < 0) return std::unexpected(os_error_text(errno));
-      return std::optional<std::string>{};
+      if (count < 0) return ReadLineResult{std::unexpected(os_error_text(errno))};
+      return ReadLineResult{std::optional<std::string>{}};
     }
     std::wstring_view text(read, static_cast<std::size_t>(count));
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.remove_suffix(1);
-    return std::optional<std::string>{narrow(text)};
+    return ReadLineResult{std::optional<std::string>{narrow(text)}};
   }
 }
 
@@ -321,6 +409,8 @@ std::optional<LineEditor> open_line_editor(std::ostream& out, std::span<const st
   el_wset(line, EL_GETCFN, get_character);
   el_wset(line, EL_ADDFN, L"orvane-complete", L"Complète une commande", complete);
   el_wset(line, EL_ADDFN, L"orvane-search", L"Cherche dans l’historique", search_history);
+  el_wset(line, EL_ADDFN, L"orvane-restore", L"Remet la ligne en cours", restore_kept_line);
+  el_wset(line, EL_BIND, L"\\e[5050~", L"orvane-restore", nullptr);
 
   // The keys people expect from a shell, whatever the terminal database says.
   constexpr const wchar_t* BINDINGS[][2] = {
@@ -335,7 +425,9 @@ std::optional<LineEditor> open_line_editor(std::ostream& out, std::span<const st
   };
   for (const auto& binding : BINDINGS) el_wset(line, EL_BIND, binding[0], binding[1], nullptr);
 
-  return LineEditor{.read_line = [editor](std::string_view prompt) { return editor->read(prompt); },
+  return LineEditor{.read_line = [editor](std::string_view prompt) { return *editor->read(prompt, std::nullopt); },
+                    .read_line_within = [editor](std::string_view prompt,
+                                                 std::chrono::milliseconds limit) { return editor->read(prompt, limit); },
                     .remember = [editor](std::string_view text) { editor->remember(text); },
                     .remembered = [editor] {
                       std::vector<std::string> lines;
