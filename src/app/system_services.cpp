@@ -158,6 +158,18 @@ Services system_services(asio::io_context& context, asio::thread_pool& pool, std
       std::cout << prompt << std::flush;
       return read_console_line();
     };
+    // Once a key is pressed the console edits the line itself and nothing can be shown above it
+    // without losing what is typed: what comes due then waits for the line.
+    services.read_line_within = [scale = test_time_scale()](std::string_view prompt,
+                                                            std::chrono::milliseconds limit) -> std::optional<ReadLineResult> {
+      std::cout << prompt << std::flush;
+      if (wait_for_first_key(scaled(limit, scale))) return read_console_line();
+      // The prompt's rows off the screen: it is written again after what came due.
+      std::cout << "\r\x1b[2K";
+      for (std::size_t rows = static_cast<std::size_t>(std::ranges::count(prompt, '\n')); rows > 0; --rows) std::cout << "\x1b[1A";
+      std::cout << std::flush;
+      return std::nullopt;
+    };
   }
   services.colour = console_wants_colour();
   if (output_is_terminal()) {

@@ -1,6 +1,7 @@
 // Reading the user's lines from standard input.
 #pragma once
 
+#include <chrono>
 #include <expected>
 #include <optional>
 #include <string>
@@ -13,6 +14,11 @@ namespace orvane {
 using ReadLineResult = std::expected<std::optional<std::string>, std::string>;
 
 [[nodiscard]] ReadLineResult read_console_line();
+
+// Waits at most `limit` for the user to start a line at a console that edits lines itself
+// (Windows): false when no key was pressed by then. True at once when a line is already waiting,
+// when input is not such a console, and on POSIX, where the line editor does this itself.
+bool wait_for_first_key(std::chrono::milliseconds limit);
 
 // Opens the null device on any of standard input, output and error that the program was started
 // without, so that the first file or socket it opens cannot take their numbers. Called first

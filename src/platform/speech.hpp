@@ -15,6 +15,8 @@ struct Voice {
   std::function<std::expected<void, std::string>(double rate)> set_rate{};
   // Queues the text after whatever is playing and returns at once.
   std::function<std::expected<void, std::string>(std::string_view text)> speak{};
+  // Silences what is playing, within a tenth of a second, and drops what is queued.
+  std::function<void()> stop{};
 };
 
 // The system's French voice. Creating it opens no audio device; the first text spoken does.

@@ -42,9 +42,9 @@ NeverMind read(const Session& session, bool forgiving) {
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<TurnResult> acknowledge(Session& session, bool forgiving) {
-  // The voice queues what it is given and has no way to stop a sentence already playing; a
-  // hush at least keeps this reply silent.
+  // The reply to a hush is not spoken: the voice stops and stays quiet.
   const bool hush = read(session, forgiving) == NeverMind::hush;
+  if (hush && session.voice.stop) session.voice.stop();
   show_reply(session, Style{.rgb = palette::ANSWER},
              reply_frame(session, hush ? " D'accord, je me tais." : " D'accord, on laisse tomber."));
   co_return Turn::next;

@@ -73,6 +73,7 @@ FakeWorld::FakeWorld() : services{.out = out, .err = err} {
       spoken.emplace_back(text);
       return {};
     };
+    voice.stop = [this] { ++voice_stops; };
     return voice;
   };
   services.open_url = [this](const std::string& url) -> std::expected<void, std::string> {

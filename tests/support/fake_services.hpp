@@ -33,6 +33,7 @@ struct FakeWorld {
   std::vector<std::string> spoken;
   std::vector<double> rates;
   bool voice_fails = false;
+  int voice_stops = 0;
   std::vector<std::string> opened_urls;
   std::vector<std::string> opened_files;
   bool browser_fails = false;

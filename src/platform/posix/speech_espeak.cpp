@@ -11,6 +11,8 @@
 #include <espeak-ng/speak_lib.h>
 #include <pcaudiolib/audio.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdarg>
 #include <deque>
@@ -133,6 +135,9 @@ struct Engine {
   std::condition_variable wake;
   std::deque<Utterance> queue;
   bool stopping = false;
+  // Moved on by every stop: what was being played under an older one is cut short.
+  std::atomic<std::uint64_t> silenced{0};
+  int sample_rate = 0;
   double rate = 1.0;
   audio_object* audio = nullptr;
   bool audio_failed = false;
@@ -156,7 +161,7 @@ struct Engine {
   std::expected<void, std::string> open_audio() {
     if (audio != nullptr) return {};
     if (audio_failed) return std::unexpected(audio_error);
-    int sample_rate = 0;
+    int opened_rate = 0;
     {
       std::lock_guard lock(espeak_lock());
       auto initialised = initialise_espeak();
@@ -165,7 +170,7 @@ struct Engine {
         audio_error = initialised.error();
         return std::unexpected(audio_error);
       }
-      sample_rate = *initialised;
+      opened_rate = *initialised;
     }
     // Loaded, since espeak is initialised.
     const SpeechLibrary& library = *speech_library();
@@ -177,7 +182,7 @@ struct Engine {
       return std::unexpected(audio_error);
     }
     const int error =
-        library.audio_object_open(object, AUDIO_OBJECT_FORMAT_S16LE, static_cast<uint32_t>(sample_rate), 1);
+        library.audio_object_open(object, AUDIO_OBJECT_FORMAT_S16LE, static_cast<uint32_t>(opened_rate), 1);
     if (error != 0) {
       audio_failed = true;
       const char* reason = library.audio_object_strerror(object, error);
@@ -186,6 +191,7 @@ struct Engine {
       return std::unexpected(audio_error);
     }
     audio = object;
+    this->sample_rate = opened_rate;
     thread = std::thread([this] { play_queue(); });
     return {};
   }
@@ -193,20 +199,27 @@ struct Engine {
   void play_queue() {
     while (true) {
       Utterance next;
+      std::uint64_t generation = 0;
       {
         std::unique_lock lock(mutex);
         wake.wait(lock, [this] { return stopping || !queue.empty(); });
         if (stopping) return;
         next = std::move(queue.front());
         queue.pop_front();
+        generation = silenced.load();
       }
       std::expected<std::vector<std::int16_t>, std::string> samples;
       {
         std::lock_guard lock(espeak_lock());
         samples = synthesize_locked(next.text, next.rate);
       }
-      if (samples && !samples->empty())
-        speech_library()->audio_object_write(audio, samples->data(), samples->size() * sizeof(std::int16_t));
+      if (!samples) continue;
+      // Written a tenth of a second at a time, so that a stop is heard at once.
+      const std::size_t chunk = std::max<std::size_t>(1, static_cast<std::size_t>(sample_rate) / 10);
+      for (std::size_t at = 0; at < samples->size() && silenced.load() == generation; at += chunk) {
+        const std::size_t count = std::min(chunk, samples->size() - at);
+        speech_library()->audio_object_write(audio, samples->data() + at, count * sizeof(std::int16_t));
+      }
     }
   }
 };
@@ -235,6 +248,13 @@ std::expected<Voice, std::string> create_system_voice() {
     }
     engine->wake.notify_one();
     return {};
+  };
+  voice.stop = [engine] {
+    {
+      std::lock_guard lock(engine->mutex);
+      engine->queue.clear();
+      ++engine->silenced;
+    }
   };
   return voice;
 }

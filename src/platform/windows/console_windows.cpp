@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <streambuf>
 #include <string>
@@ -145,6 +147,27 @@ ReadLineResult read_console_line() {
   std::string result = to_valid_utf8(line);
   buffer.bytes.erase(0, end + 1);
   return std::optional<std::string>{std::move(result)};
+}
+
+bool wait_for_first_key(std::chrono::milliseconds limit) {
+  const InputBuffer& buffer = input_buffer();
+  if (buffer.ended || buffer.bytes.find('\n') != std::string::npos) return true;
+  const HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
+  if (!is_console(handle)) return true;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (true) {
+    INPUT_RECORD record{};
+    DWORD count = 0;
+    while (PeekConsoleInputW(handle, &record, 1, &count) && count == 1) {
+      if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) return true;
+      // A focus, mouse or size event, or a key let go: nothing typed yet.
+      if (!ReadConsoleInputW(handle, &record, 1, &count)) return true;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left <= std::chrono::milliseconds::zero()) return false;
+    const auto wait = static_cast<DWORD>(std::min<std::chrono::milliseconds::rep>(left.count(), 60'000));
+    if (WaitForSingleObject(handle, wait) == WAIT_FAILED) return true;
+  }
 }
 
 std::vector<std::string> program_arguments(int, char**) {

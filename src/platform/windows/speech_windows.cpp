@@ -76,6 +76,10 @@ std::expected<Voice, std::string> create_system_voice() {
       return std::unexpected(failure_text("lecture impossible", spoken));
     return {};
   };
+  result.stop = [voice] {
+    // Purging with no text silences the voice and empties its queue.
+    voice->Speak(nullptr, SPF_PURGEBEFORESPEAK | SPF_ASYNC, nullptr);
+  };
   return result;
 }
 

@@ -50,6 +50,8 @@ TEST(NeverMind, AcknowledgesWithoutTheSearchOffer) {
   EXPECT_EQ(out.find("Internet"), std::string::npos) << out;
   EXPECT_TRUE(world.opened_urls.empty());
   EXPECT_TRUE(world.spoken.empty());
+  // Only the hush silences the voice.
+  EXPECT_EQ(world.voice_stops, 1);
 }
 
 }  // namespace
