@@ -190,6 +190,36 @@ TEST_P(ServerFaults, ShownThenBackAtThePromptWithNothingLost) {
   EXPECT_EQ(names, std::vector<std::string>{"AssistantOrvaneWindows.zip"});
 }
 
+// The keyless service meets the same faults at its geocoding host: one failure block after the
+// line, then the prompt, and the session goes on.
+TEST_P(ServerFaults, KeylessServiceShowsOneFailureThenThePrompt) {
+  const ServerFault& fault = GetParam();
+  TempDir home;
+  TempDir scratch;
+  const Endpoint endpoint = fault.serve(scratch.path());
+  std::vector<std::string> command{ORVANE_BINARY};
+  std::map<std::string, std::string> environment{{"HOME", home.path().string()}, {"NO_COLOR", "1"}, {"TZ", "UTC"}};
+  if (endpoint.names_a_host) {
+    if (!testing::private_mounts_work()) GTEST_SKIP() << "no private mount namespace to keep the lookup here";
+    testing::write_file(scratch / "nsswitch.conf", "hosts: files\n");
+    command = testing::with_system_file("/etc/nsswitch.conf", scratch / "nsswitch.conf", command);
+    environment["no_proxy"] = "*";
+  }
+  testing::write_config(home.path(),
+                        "afficher_le_logo = non\nafficher_simulation_chargement = non\nnom_de_l_assistant = Vedidi\n"
+                        "votre_nom = Marie\nservice_meteo = open-meteo\nserveur_geocodage = " +
+                            endpoint.base + "\nserveur_open_meteo = " + endpoint.base +
+                            "\nserveur_mise_a_jour = " + std::string(testing::NOWHERE) + "\n");
+  const auto run = testing::run_program(
+      command, ProgramSetup{.input = "météo à pau\n2+2\n", .environment = environment,
+                            .time_limit = std::chrono::seconds(170)});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::size_t weather = run.out.find("\n marie: \n ✨ vedidi ✨ ");
+  ASSERT_NE(weather, std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("2 + 2 = 4", weather), std::string::npos) << run.out;
+  EXPECT_TRUE(run.out.ends_with("\n marie: \n")) << run.out;
+}
+
 INSTANTIATE_TEST_SUITE_P(FaultMatrix, ServerFaults, ::testing::ValuesIn(server_faults()),
                          [](const auto& info) { return info.param.name; });
 
