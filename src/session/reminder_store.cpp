@@ -31,6 +31,13 @@ std::filesystem::path lock_path(const std::filesystem::path& file) {
   return lock;
 }
 
+// Without a file there is nothing to read or take out: the folder and the lock are only made for
+// a session that adds a reminder.
+bool is_absent(const std::filesystem::path& file) {
+  std::error_code error;
+  return !std::filesystem::exists(std::filesystem::symlink_status(file, error));
+}
+
 std::expected<void, std::string> write_reminder_file(const std::filesystem::path& file,
                                                      const std::vector<Reminder>& reminders) {
   // The pending file is new (never through a link) and renamed over the file, which replaces a
@@ -99,6 +106,12 @@ std::vector<Reminder> read_reminder_file(const std::filesystem::path& file) {
   return reminders;
 }
 
+std::vector<Reminder> read_reminder_file_whole(const std::filesystem::path& file) {
+  if (is_absent(file)) return {};
+  auto reminders = change_reminder_file(file, [](std::vector<Reminder>&) { return false; });
+  return reminders ? std::move(*reminders) : read_reminder_file(file);
+}
+
 std::expected<std::vector<Reminder>, std::string> change_reminder_file(
     const std::filesystem::path& file, const std::function<bool(std::vector<Reminder>&)>& change) {
   std::error_code error;
@@ -134,6 +147,7 @@ std::expected<std::string, std::string> add_reminder(const std::filesystem::path
 std::expected<std::vector<Reminder>, std::string> remove_reminders(const std::filesystem::path& file,
                                                                    std::span<const std::string> ids) {
   std::vector<Reminder> removed;
+  if (is_absent(file)) return removed;
   auto changed = change_reminder_file(file, [&](std::vector<Reminder>& reminders) {
     std::erase_if(reminders, [&](const Reminder& reminder) {
       if (std::ranges::find(ids, reminder.id) == ids.end()) return false;
@@ -149,6 +163,7 @@ std::expected<std::vector<Reminder>, std::string> remove_reminders(const std::fi
 std::expected<std::vector<Reminder>, std::string> take_reminders_due(const std::filesystem::path& file,
                                                                      std::int64_t now) {
   std::vector<Reminder> due;
+  if (is_absent(file)) return due;
   auto changed = change_reminder_file(file, [&](std::vector<Reminder>& reminders) {
     std::erase_if(reminders, [&](const Reminder& reminder) {
       if (reminder.due > now) return false;

@@ -39,6 +39,8 @@ std::string one_line_text(std::string_view text);
 // The reminders the file holds, in its order; a missing or unreadable file holds none, and a
 // line that does not parse is passed over. Reads without the lock: for a look, not a change.
 std::vector<Reminder> read_reminder_file(const std::filesystem::path& file);
+// The same under the lock, so that a change another session is writing is not missed.
+std::vector<Reminder> read_reminder_file_whole(const std::filesystem::path& file);
 
 // Takes the lock, reads the file again, lets `change` edit the list and writes it back in one
 // step when `change` says it changed something. Hands back the list as it is afterwards.

@@ -244,9 +244,7 @@ void answer(Session& session, const Style& style, std::string_view text) {
 }
 
 std::vector<Reminder> kept_reminders(const std::filesystem::path& file) {
-  // Read under the lock, so that a reminder being written by another session is not missed.
-  auto reminders = change_reminder_file(file, [](std::vector<Reminder>&) { return false; });
-  std::vector<Reminder> list = reminders ? std::move(*reminders) : read_reminder_file(file);
+  std::vector<Reminder> list = read_reminder_file_whole(file);
   std::ranges::stable_sort(list, {}, &Reminder::due);
   return list;
 }
