@@ -22,6 +22,7 @@
 #include "tools/launcher_mode.hpp"
 #include "tools/never_mind.hpp"
 #include "tools/quit.hpp"
+#include "tools/reminders.hpp"
 #include "tools/timer.hpp"
 #include "tools/web_search.hpp"
 #include "unicode/text.hpp"
@@ -33,13 +34,16 @@ namespace {
 
 // Tried in this order; the first row that holds runs, and nothing after it. The order is
 // behaviour: a line that several features would take goes to the first of them. A delayed
-// command ("météo à Lyon dans 10 minutes") comes before the features it delays; the timers, the
-// date and "laisse tomber" come before the clock, which takes any line with "heure" ("minuteur
-// 1 heure"), and before the calculator, which takes any hyphen ("quel jour sommes-nous").
+// command ("météo à Lyon dans 10 minutes") comes before the features it delays, but after the
+// reminders, whose sentences all start with "rappel" or name the reminders and may hold a delay
+// of their own ("rappelle-moi de sortir le linge dans 20 minutes"); the timers, the date and
+// "laisse tomber" come before the clock, which takes any line with "heure" ("minuteur 1 heure"),
+// and before the calculator, which takes any hyphen ("quel jour sommes-nous").
 constexpr std::array ROWS{
-    BLANK_LINE_ROW, QUIT_ROW,   ABOUT_ROW, LAUNCHER_MODE_ROW, UPDATE_ROW,     DELAYED_COMMAND_ROW,
-    FORECAST_ROW,   CURRENT_WEATHER_ROW,   TIMER_ROW,         DATE_ROW,       NEVER_MIND_ROW,
-    CLOCK_ROW,      LAUNCH_ROW, JOKE_ROW,  HELP_ROW,          CALCULATOR_ROW, WEB_SEARCH_ROW,
+    BLANK_LINE_ROW, QUIT_ROW,     ABOUT_ROW,           LAUNCHER_MODE_ROW, UPDATE_ROW,
+    REMINDER_ROW,   DELAYED_COMMAND_ROW, FORECAST_ROW, CURRENT_WEATHER_ROW, TIMER_ROW,
+    DATE_ROW,       NEVER_MIND_ROW,      CLOCK_ROW,    LAUNCH_ROW,          JOKE_ROW,
+    HELP_ROW,       CALCULATOR_ROW,      WEB_SEARCH_ROW,
 };
 
 void show_interruption(Services& services) {
@@ -64,6 +68,10 @@ bool reaches_a_feature(const Session& session) {
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<TurnResult> run_due_items(Session& session) {
   while (std::optional<ScheduledItem> item = take_due_item(session)) {
+    if (is_reminder(*item)) {
+      announce_reminder(session, *item);
+      continue;
+    }
     if (item->line.empty()) {
       announce_timer_end(session, *item);
       continue;

@@ -25,6 +25,8 @@ asio::awaitable<std::expected<bool, Failure>> run_lines(Session& session, std::v
     // A question left unanswered ends its prompt's line, as the session does at the end of input.
     if (result == Turn::end_of_input) session.services.out << '\n';
   }
+  // A reminder is kept in its file for the sessions to come: the command returns at once.
+  std::erase_if(session.scheduled, is_reminder);
   // A timer or a delayed command given on the command line is waited for, so that the program
   // works as a shell timer; Ctrl+C ends the wait as it ends any one-shot line.
   while (const auto due = next_due_time(session)) {

@@ -14,6 +14,7 @@
 #include "session/palette.hpp"
 #include "session/phrases.hpp"
 #include "session/speak.hpp"
+#include "tools/reminders.hpp"
 #include "unicode/printable_text.hpp"
 #include "update/version_check.hpp"
 #include "weather/current_weather_report.hpp"
@@ -125,6 +126,8 @@ asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services, 
   out << paint(services.colour, palette::CONVERSATION,
                " \n " + session.greeting_word + " " + settings.user_name + ", bienvenue sur l'assistant Orvane !")
       << '\n';
+  // What came due while the assistant was closed, then the rest of the reminders for later.
+  open_reminders(session);
 
   // Without a real key the warning above has said it: no weather is shown.
   if (settings.startup_weather && (keyless || is_real_api_key(settings.api_key))) {

@@ -181,7 +181,11 @@ Services system_services(asio::io_context& context, asio::thread_pool& pool, std
   services.environment = environment_variable;
   services.home_folder = system_home_folder;
   services.downloads_folder = system_downloads_folder;
+  services.local_data_folder = system_local_data_folder;
   services.local_time = local_time_now;
+  services.utc_now = utc_seconds_now;
+  services.local_time_at = local_time_at;
+  services.utc_seconds_at = utc_seconds_at;
   services.random_below = [&random](std::uint64_t bound) {
     return std::uniform_int_distribution<std::uint64_t>(0, bound - 1)(random);
   };

@@ -14,6 +14,9 @@ namespace orvane {
 std::optional<std::filesystem::path> system_home_folder();
 // POSIX: the XDG Downloads folder when the user has one. Windows: the known Downloads folder.
 std::optional<std::filesystem::path> system_downloads_folder();
+// Windows: %LOCALAPPDATA% when it holds an absolute path, else the known folder for the user's
+// local application data. POSIX has no such folder (the XDG state folder stands for it): nothing.
+std::optional<std::filesystem::path> system_local_data_folder();
 
 // A path from UTF-8 text, and back. On Windows a path built from a plain std::string takes its
 // bytes as Latin-1, so text that may hold accents goes through these.

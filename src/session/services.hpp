@@ -56,8 +56,15 @@ struct Services {
   std::function<std::optional<std::string>(const std::string& name)> environment{};
   std::function<std::optional<std::filesystem::path>()> home_folder{};
   std::function<std::optional<std::filesystem::path>()> downloads_folder{};
+  // Where lasting state goes instead of the XDG state folder (Windows); unset or nothing: XDG.
+  std::function<std::optional<std::filesystem::path>()> local_data_folder{};
 
   std::function<LocalTime()> local_time{};
+  // The wall clock as an instant (seconds since 1970-01-01 00:00 UTC), and the local time at an
+  // instant and back, for what must hold across runs (the reminders).
+  std::function<std::int64_t()> utc_now{};
+  std::function<LocalTime(std::int64_t utc_seconds)> local_time_at{};
+  std::function<std::int64_t(const LocalTime&)> utc_seconds_at{};
   // A clock that only goes forward, for timers and delayed commands.
   std::function<std::chrono::steady_clock::time_point()> steady_now{};
   // A uniform integer in [0, bound).

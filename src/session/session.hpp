@@ -27,13 +27,18 @@ struct KnownPlace {
   std::string time_zone{};
 };
 
-// A timer, or a command line to run later: both come due on the steady clock.
+// A timer, a command line to run later or a reminder of the file: they come due on the steady
+// clock.
 struct ScheduledItem {
   std::chrono::steady_clock::time_point due{};
   std::chrono::seconds duration{};
-  std::string name{};  // a timer's name, empty when none was given
-  std::string line{};  // the delayed command; empty for a timer
+  std::string name{};      // a timer's name, empty when none was given; a reminder's text
+  std::string line{};      // the delayed command; empty for a timer
+  std::string reminder{};  // the reminder's identity in its file; empty for the others
 };
+
+inline bool is_reminder(const ScheduledItem& item) { return !item.reminder.empty(); }
+inline bool is_timer(const ScheduledItem& item) { return item.line.empty() && item.reminder.empty(); }
 
 struct Session {
   Services& services;

@@ -4,17 +4,13 @@
 #include <algorithm>
 #include <array>
 
+#include "session/dates.hpp"
 #include "session/palette.hpp"
 #include "session/speak.hpp"
 #include "unicode/text.hpp"
 
 namespace orvane {
 namespace {
-
-constexpr std::array<std::string_view, 7> WEEKDAYS{"dimanche", "lundi",    "mardi", "mercredi",
-                                                   "jeudi",    "vendredi", "samedi"};
-constexpr std::array<std::string_view, 12> MONTHS{"janvier", "février", "mars",      "avril",   "mai",      "juin",
-                                                  "juillet", "août",    "septembre", "octobre", "novembre", "décembre"};
 
 // Compared after the question mark, the final dot and the curly apostrophe are set aside.
 constexpr std::array<std::string_view, 22> DATE_QUESTIONS{
@@ -50,13 +46,6 @@ std::string plain_question(std::string_view lowered) {
 }
 
 }  // namespace
-
-std::string format_date(const LocalTime& time) {
-  const std::string_view weekday = WEEKDAYS.at(static_cast<std::size_t>(std::clamp(time.weekday, 0, 6)));
-  const std::string_view month = MONTHS.at(static_cast<std::size_t>(std::clamp(time.month, 1, 12) - 1));
-  const std::string day = time.day == 1 ? "1er" : std::to_string(time.day);
-  return std::string(weekday) + " " + day + " " + std::string(month) + " " + std::to_string(time.year);
-}
 
 bool is_date_question(std::string_view lowered) {
   const std::string text = plain_question(lowered);

@@ -8,11 +8,9 @@
 
 #include "platform/clock.hpp"
 #include "session/command_row.hpp"
+#include "session/dates.hpp"
 
 namespace orvane {
-
-// "mercredi 16 décembre 2026", "1er" for the first of the month.
-std::string format_date(const LocalTime& time);
 
 // The usual ways of asking for the date ("quelle est la date", "quel jour sommes-nous"...).
 bool is_date_question(std::string_view lowered);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 
 #include "session/palette.hpp"
@@ -35,7 +36,8 @@ NeverMind classify(const std::string& text, bool something_scheduled) {
 }
 
 NeverMind read(const Session& session, bool forgiving) {
-  const bool scheduled = !session.scheduled.empty();
+  // Reminders are left out: "annule" alone never takes one back.
+  const bool scheduled = std::ranges::any_of(session.scheduled, std::not_fn(is_reminder));
   return forgiving ? read_forgiving_never_mind(session.lowered_line, scheduled)
                    : read_never_mind(session.lowered_line, scheduled);
 }

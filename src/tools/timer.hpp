@@ -12,14 +12,9 @@
 #include <vector>
 
 #include "session/command_row.hpp"
+#include "session/durations.hpp"
 
 namespace orvane {
-
-// "1 heure et 5 minutes", "1 h 30", "une demi-heure", "un quart d'heure", "trente secondes":
-// the whole text must be the duration.
-std::optional<std::chrono::seconds> parse_duration(std::string_view text);
-// "10 min", "1 h 5 min", "1 min 30 s", "0 s".
-std::string format_duration(std::chrono::seconds duration);
 
 enum class TimerIntent { none, start, status, list, cancel, cancel_all };
 

@@ -1,6 +1,7 @@
 #include "support/fake_services.hpp"
 
 #include "platform/interruption.hpp"
+#include "session/dates.hpp"
 #include "session/phrases.hpp"
 
 namespace orvane::testing {
@@ -40,6 +41,14 @@ FakeWorld::FakeWorld() : services{.out = out, .err = err} {
   services.home_folder = [this] { return home; };
   services.downloads_folder = [this] { return downloads; };
   services.local_time = [this] { return time; };
+  // The fixed local time stands for an instant in a zone one hour east of UTC, and the wall
+  // clock moves on with the steady one.
+  services.utc_now = [this] {
+    return seconds_as_if_utc(time) - UTC_OFFSET +
+           std::chrono::duration_cast<std::chrono::seconds>(steady.time_since_epoch()).count();
+  };
+  services.local_time_at = [](std::int64_t utc) { return time_from_seconds_as_if_utc(utc + UTC_OFFSET); };
+  services.utc_seconds_at = [](const LocalTime& local) { return seconds_as_if_utc(local) - UTC_OFFSET; };
   services.steady_now = [this] { return steady; };
   services.random_below = [this](std::uint64_t bound) -> std::uint64_t {
     if (random_values.empty()) return 0;

@@ -25,6 +25,8 @@ struct FakeWorld {
   std::optional<std::filesystem::path> home;
   std::optional<std::filesystem::path> downloads;
   LocalTime time{10, 0, 0};
+  // The zone of the fake wall clock (`Services::utc_now`), in seconds east of UTC.
+  static constexpr std::int64_t UTC_OFFSET = 3600;
   // The steady clock; every wait moves it on by the time waited.
   std::chrono::steady_clock::time_point steady{};
   std::deque<std::uint64_t> random_values;  // then 0

@@ -95,6 +95,8 @@ std::optional<std::filesystem::path> system_downloads_folder() {
   return downloads_from_user_dirs(contents, *home);
 }
 
+std::optional<std::filesystem::path> system_local_data_folder() { return std::nullopt; }
+
 std::expected<void, std::string> create_owner_only_file(const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
   if (fd < 0) return std::unexpected(os_error_text(errno));

@@ -44,6 +44,19 @@ std::optional<std::filesystem::path> system_downloads_folder() {
   return known_folder(FOLDERID_Downloads);
 }
 
+std::optional<std::filesystem::path> system_local_data_folder() {
+  // Read first for the same reason as USERPROFILE: a user, or a test, may point it elsewhere.
+  const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", nullptr, 0);
+  if (length > 1) {
+    std::wstring value(length, L'\0');
+    const DWORD copied = GetEnvironmentVariableW(L"LOCALAPPDATA", value.data(), length);
+    value.resize(copied);
+    std::filesystem::path folder(value);
+    if (copied > 0 && copied < length && folder.is_absolute()) return folder;
+  }
+  return known_folder(FOLDERID_LocalAppData);
+}
+
 std::expected<void, std::string> create_owner_only_file(const std::filesystem::path& file) {
   // The file takes the access list of its folder; the profile folder already shuts out other
   // standard users, which is what the POSIX build gets from mode 0600.

@@ -93,6 +93,7 @@ TEST_F(HelpPage, WritesTheDocumentWithItsExactTexts) {
       "Heure : Tapez 'heure' et l'assistant vous donnera l'heure actuelle.",
       "Date : Demandez 'quelle est la date', 'quel jour sommes-nous' ou 'on est le combien' pour connaître la date du jour.",
       "Minuteurs : Tapez 'minuteur 5 minutes', 'crée un minuteur pâtes de 10 minutes' ou 'minuteur 1 h 30 appelé thé' ; demandez 'combien de temps reste-t-il' ou 'liste des minuteurs' ; tapez 'annule le minuteur pâtes' ou 'arrête tous les minuteurs'. Un minuteur terminé s'affiche avant la question suivante, avec une sonnerie.",
+      "Rappels : Tapez 'rappelle-moi dans 20 minutes de sortir le linge', 'rappelle-moi à 18 h 30 d’appeler Paul' ou 'rappelle-moi demain à 9 h de payer le loyer' ; 'mes rappels' les liste, 'annule le rappel linge' ou 'annule tous les rappels' les retire. Les rappels sont gardés d'une séance à l'autre : un rappel passé pendant que l'assistant était fermé s'affiche au démarrage suivant.",
       "Commandes différées : Tapez 'dans 5 minutes lance firefox' ou 'météo à Lyon dans 10 minutes' : la commande s'exécute à l'heure dite, comme si vous l'aviez tapée.",
       "Laisser tomber : Tapez 'laisse tomber', 'oublie', 'non rien' ou 'annule' pour passer à autre chose sans recherche sur Internet ; 'chut', 'silence' ou 'tais-toi' pour que l'assistant se taise.",
       "Lancement d'application : Tapez 'lance' suivi de votre application pour l'exécuter sans la chercher partout. "
