@@ -95,6 +95,10 @@ std::expected<StartedProcess, std::string> start_process(const std::string& prog
   }
   if (!options.working_folder.empty())
     posix_spawn_file_actions_addchdir_np(&spawn.actions_, options.working_folder.c_str());
+  // The program gets the standard streams and nothing else of ours: libraries open descriptors
+  // without close-on-exec (a socket pair of the HTTP client's among them), which would otherwise
+  // stay open in it for as long as it runs.
+  posix_spawn_file_actions_addclosefrom_np(&spawn.actions_, STDERR_FILENO + 1);
 
   sigset_t defaults;
   sigemptyset(&defaults);
