@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/command_loop.hpp"
+#include "platform/files.hpp"
 #include "support/help_page_fixture.hpp"
 
 namespace orvane {
@@ -177,7 +178,10 @@ TEST_F(HelpPage, AnOpenerThatFailsIsReportedAfterTheFileIsWritten) {
   testing::run_sync(run_command_loop(session));
   EXPECT_EQ(page(), HELP_PAGE_HTML);
   const std::string out = world_.out.str();
-  EXPECT_NE(out.find(red("Impossible d'ouvrir la page web: pas de navigateur")), std::string::npos) << out;
+  // The page is there all the same, for a user who can open it by hand.
+  const std::string where =
+      " La page d'aide est enregistrée dans : " + display_path(fs::current_path() / "aide.html") + "\n";
+  EXPECT_NE(out.find(red("Impossible d'ouvrir la page web: pas de navigateur") + where), std::string::npos) << out;
   // The loop goes on.
   EXPECT_NE(out.find("2 + 2 = 4"), std::string::npos);
 }
