@@ -147,7 +147,6 @@ Services system_services(asio::io_context& context, asio::thread_pool& pool, std
   if (auto editor = open_line_editor(std::cout, COMMAND_WORDS); editor && catch_interruptions()) {
     services.read_line = std::move(editor->read_line);
     services.remember_line = std::move(editor->remember);
-    services.remembered_lines = std::move(editor->remembered);
   } else {
     services.read_line = [](std::string_view prompt) {
       std::cout << prompt << std::flush;

@@ -336,12 +336,7 @@ std::optional<LineEditor> open_line_editor(std::ostream& out, std::span<const st
   for (const auto& binding : BINDINGS) el_wset(line, EL_BIND, binding[0], binding[1], nullptr);
 
   return LineEditor{.read_line = [editor](std::string_view prompt) { return editor->read(prompt); },
-                    .remember = [editor](std::string_view text) { editor->remember(text); },
-                    .remembered = [editor] {
-                      std::vector<std::string> lines;
-                      for (const std::wstring& wide : editor->remembered()) lines.push_back(narrow(wide));
-                      return lines;
-                    }};
+                    .remember = [editor](std::string_view text) { editor->remember(text); }};
 }
 
 }  // namespace orvane
