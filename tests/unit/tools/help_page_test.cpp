@@ -8,6 +8,7 @@
 
 #include "app/command_loop.hpp"
 #include "platform/files.hpp"
+#include "platform/os_error.hpp"
 #include "support/help_page_fixture.hpp"
 
 namespace orvane {
@@ -161,13 +162,13 @@ TEST_F(HelpPage, CommandLoopAnnouncesWaitsThenWritesAndReplacesThePage) {
 TEST_F(HelpPage, AFolderInTheWayIsReportedAndNothingIsOpened) {
   // Each system describes the refusal in its own words.
 #ifdef _WIN32
-  const std::string_view refusal = "Permission denied (os error 13)";
+  const std::string refusal = os_error_text(5);  // ERROR_ACCESS_DENIED, as the system words it
 #else
-  const std::string_view refusal = "Is a directory (os error 21)";
+  const std::string refusal = "Is a directory (os error 21)";
 #endif
   fs::create_directory(folder_ / "aide.html");
   write_help_page(world_.services);
-  EXPECT_EQ(world_.out.str(), red("Impossible de créer le fichier: " + std::string(refusal)));
+  EXPECT_EQ(world_.out.str(), red("Impossible de créer le fichier: " + refusal));
   EXPECT_TRUE(world_.opened_files.empty());
 }
 
