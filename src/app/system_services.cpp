@@ -152,7 +152,6 @@ Services system_services(asio::io_context& context, asio::thread_pool& pool, std
       return read(prompt, scaled(limit, scale));
     };
     services.remember_line = std::move(editor->remember);
-    services.remembered_lines = std::move(editor->remembered);
   } else {
     services.read_line = [](std::string_view prompt) {
       std::cout << prompt << std::flush;

@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+#include "platform/console.hpp"
+
 namespace orvane {
 namespace {
 
@@ -27,9 +29,11 @@ struct Drawing {
 void draw(Drawing& drawing) {
   const auto elapsed =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - drawing.start);
-  const std::string line =
-      drawing.progress ? progress_line(drawing.progress->received.load(), drawing.progress->expected.load(), elapsed)
-                       : spinner_line(drawing.label, elapsed);
+  // Measured at each frame, so that a window made narrower never gets a wrapped line.
+  const std::size_t width = output_columns().value_or(UNMEASURED_WIDTH);
+  const std::string line = drawing.progress ? progress_line(drawing.progress->received.load(),
+                                                            drawing.progress->expected.load(), elapsed, width)
+                                            : spinner_line(drawing.label, elapsed, width);
   drawing.out << '\r' << line << CLEAR_TO_END << std::flush;
   drawing.drawn = true;
 }

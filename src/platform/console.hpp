@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <expected>
 #include <optional>
 #include <string>
@@ -30,6 +31,10 @@ std::vector<std::string> program_arguments(int argc, char** argv);
 
 // True when standard output is a terminal (a console on Windows), not a pipe or a file.
 bool output_is_terminal();
+
+// The columns of the terminal standard output goes to; nothing when it is no terminal or does
+// not say. Asked again at each use: the user may resize the window at any time.
+std::optional<std::size_t> output_columns();
 
 // True when colours should be written: NO_COLOR is not set.
 bool console_wants_colour();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace orvane {
 
@@ -51,6 +52,24 @@ enum class FileAccess { usual, owner_only };
 [[nodiscard]] std::expected<void, std::string> append_to_file(PendingFile& file, std::string_view bytes);
 // Pushes the bytes to the disk, closes the file and renames it over the destination in one step.
 [[nodiscard]] std::expected<void, std::string> commit_pending_file(PendingFile& file);
+
+// An exclusive lock, held from `lock_file` until dropped, on a small file kept for that alone
+// beside the data it guards: a file that is replaced by renaming cannot carry the lock itself.
+struct FileLock {
+  std::intptr_t handle = -1;  // a descriptor on POSIX, a HANDLE on Windows
+
+  FileLock() = default;
+  explicit FileLock(std::intptr_t held) : handle(held) {}
+  FileLock(FileLock&& other) noexcept : handle(std::exchange(other.handle, -1)) {}
+  FileLock& operator=(FileLock&&) = delete;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  ~FileLock();
+};
+
+// Creates the lock file when missing (owner only on POSIX; never through a link) and waits
+// until no other program holds the lock. The error texts are the system's descriptions.
+[[nodiscard]] std::expected<FileLock, std::string> lock_file(const std::filesystem::path& file);
 
 // A write past the process's file-size limit (ulimit -f) fails like a write to a full disk,
 // which every writer reports, instead of ending the program. Called once at start.

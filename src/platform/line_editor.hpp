@@ -33,9 +33,6 @@ struct LineEditor {
   // that answers to questions stay out. A line equal to the one before is kept once, and past
   // HISTORY_LIMIT lines the oldest goes.
   std::function<void(std::string_view line)> remember{};
-  // The lines remembered so far, oldest first. The editor's list is the only one: the history
-  // file is written from it.
-  std::function<std::vector<std::string>()> remembered{};
 };
 
 // Nothing when standard input or output is not a terminal, or the editor cannot start: the

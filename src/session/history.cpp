@@ -6,6 +6,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "base/try.hpp"
+#include "platform/files.hpp"
 #include "platform/folders.hpp"
 #include "session/session.hpp"
 #include "unicode/text.hpp"
@@ -48,30 +50,29 @@ std::vector<std::string> read_history_file(const std::filesystem::path& file) {
   return {kept.begin(), kept.end()};
 }
 
-std::expected<void, std::string> write_history_file(const std::filesystem::path& file,
-                                                    std::span<const std::string> lines) {
+std::expected<void, std::string> add_to_history_file(const std::filesystem::path& file,
+                                                     std::span<const std::string> lines) {
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
-  // Written beside the file and renamed over it: a crash halfway leaves the previous file whole.
-  std::filesystem::path fresh = file;
-  fresh += ".nouveau";
-  std::filesystem::remove(fresh, error);
-  if (auto created = create_owner_only_file(fresh); !created) return std::unexpected(created.error());
-  {
-    std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
-    for (const std::string& line : lines) out << line << '\n';
-    out.flush();
-    if (!out) {
-      std::filesystem::remove(fresh, error);
-      return std::unexpected(std::string("écriture impossible"));
-    }
+  std::filesystem::path lock_name = file;
+  lock_name += ".verrou";
+  TRY_LET(lock, lock_file(lock_name));
+
+  std::vector<std::string> kept = read_history_file(file);
+  for (const std::string& line : lines) {
+    if (kept.empty() || kept.back() != line) kept.push_back(line);
   }
-  std::filesystem::rename(fresh, file, error);
-  if (error) {
-    std::filesystem::remove(fresh, error);
-    return std::unexpected(error.message());
+  const std::size_t dropped = kept.size() > HISTORY_LIMIT ? kept.size() - HISTORY_LIMIT : 0;
+  std::string text;
+  for (auto line = kept.begin() + static_cast<std::ptrdiff_t>(dropped); line != kept.end(); ++line) {
+    text += *line;
+    text += '\n';
   }
-  return {};
+  // Written beside the file and renamed over it: a crash halfway leaves the previous file whole,
+  // and a link in its place is replaced, never written through.
+  TRY_LET(fresh, create_pending_file(file, FileAccess::owner_only));
+  TRY(append_to_file(fresh, text));
+  return commit_pending_file(fresh);
 }
 
 bool may_remember(std::string_view line, std::string_view api_key) {
@@ -96,10 +97,13 @@ void remember_command_line(Session& session, std::string_view typed) {
   std::string line = trim_white_space(typed);
   if (!may_remember(line, session.settings.api_key)) return;
   services.remember_line(line);
-  if (!session.history.file || !services.remembered_lines) return;
+  if (!session.history.file) return;
+  std::vector<std::string>& unwritten = session.history.unwritten;
+  unwritten.push_back(std::move(line));
+  if (unwritten.size() > HISTORY_LIMIT) unwritten.erase(unwritten.begin());
   // A history that cannot be written only costs the recall at the next start: the line the
-  // user typed matters more than saying so.
-  static_cast<void>(write_history_file(*session.history.file, services.remembered_lines()));
+  // user typed matters more than saying so. The next line tries again with this one.
+  if (add_to_history_file(*session.history.file, unwritten)) unwritten.clear();
 }
 
 }  // namespace orvane

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "platform/file_lock.hpp"
+#include "platform/files.hpp"
 #include "platform/files.hpp"
 #include "session/history_place.hpp"
 #include "session/services.hpp"
@@ -116,7 +116,7 @@ std::expected<std::vector<Reminder>, std::string> change_reminder_file(
     const std::filesystem::path& file, const std::function<bool(std::vector<Reminder>&)>& change) {
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
-  auto lock = lock_exclusively(lock_path(file));
+  auto lock = lock_file(lock_path(file));
   if (!lock) return std::unexpected(lock.error());
   std::vector<Reminder> reminders = read_reminder_file(file);
   if (!change(reminders)) return reminders;

@@ -44,8 +44,6 @@ struct Services {
   // Hands a command line to the line editor's history (Up, Ctrl+R); unset when lines are read
   // plainly, and then no history is kept at all.
   std::function<void(std::string_view line)> remember_line{};
-  // The editor's history, oldest first: the one list of the lines, which the history file copies.
-  std::function<std::vector<std::string>()> remembered_lines{};
   // Shows that a slow wait goes on (a spinner, or a progress bar when `progress` is given)
   // until the returned indicator is dropped; unset when output is not a terminal.
   std::function<WaitIndicator(std::string label, std::shared_ptr<const TransferProgress> progress)> show_wait{};

@@ -44,11 +44,20 @@ struct WaitIndicator {
   }
 };
 
-// "⠋ Connexion au service météo… 3 s": the spinner's frame turns every tenth of a second.
-std::string spinner_line(std::string_view label, std::chrono::milliseconds elapsed);
+// Terminals too narrow to matter are not measured: every line fits them.
+inline constexpr std::size_t UNMEASURED_WIDTH = static_cast<std::size_t>(-1);
+
+// "⠋ Connexion au service météo… 3 s": the spinner's frame turns every tenth of a second. On a
+// terminal `width` columns wide the line stays short of the last column, so that it never
+// wraps and each frame is drawn over the one before: the label is shortened first ("⠋
+// Connexion au serv… 3 s"), then left out.
+std::string spinner_line(std::string_view label, std::chrono::milliseconds elapsed,
+                         std::size_t width = UNMEASURED_WIDTH);
 // A bar with the percentage, the MiB received of the total, the rate and the time left when
-// the size is known; the MiB received and the rate, beside a spinner, when it is not.
-std::string progress_line(std::uint64_t received, std::uint64_t expected, std::chrono::milliseconds elapsed);
+// the size is known; the MiB received and the rate, beside a spinner, when it is not. Cut at
+// its end to stay short of the last of `width` columns.
+std::string progress_line(std::uint64_t received, std::uint64_t expected, std::chrono::milliseconds elapsed,
+                          std::size_t width = UNMEASURED_WIDTH);
 
 // The services' indicator, or one that shows nothing when the services have none.
 WaitIndicator indicate_wait(const Services& services, std::string label,

@@ -1,25 +1,18 @@
 // The help page: the document, writing it, opening it.
 #include "tools/help_page.hpp"
 
-#include <fmt/format.h>
-
-#include <cerrno>
 #include <chrono>
-#include <fstream>
+#include <filesystem>
 #include <ostream>
 #include <system_error>
 
+#include "platform/files.hpp"
 #include "session/palette.hpp"
 #include "session/speak.hpp"
 #include "tools/forgiving_phrasing.hpp"
 
 namespace orvane {
 namespace {
-
-
-std::string system_description(int code) {
-  return fmt::format("{} (os error {})", std::generic_category().message(code), code);
-}
 
 void report(Services& services, std::string_view message, std::string_view description) {
   services.out << "\n "
@@ -28,8 +21,12 @@ void report(Services& services, std::string_view message, std::string_view descr
                << '\n';
 }
 
-// Whatever the stream left in errno, or a generic input/output error when it left nothing.
-int last_error() { return errno != 0 ? errno : EIO; }
+// Where the page is, for a user whose desktop could not show it (a remote shell, no display).
+void tell_where(Services& services, const std::filesystem::path& file) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(file, error);
+  services.out << " La page d'aide est enregistrée dans : " << display_path(error ? file : full) << '\n';
+}
 
 }  // namespace
 
@@ -118,23 +115,25 @@ const std::string_view HELP_PAGE_HTML = R"(<!DOCTYPE html>
 )";
 
 bool write_help_page(Services& services) {
-  const std::string file_name(HELP_PAGE_FILE);
-  errno = 0;
-  std::ofstream file(file_name, std::ios::binary | std::ios::trunc);
-  if (!file) {
-    report(services, "Impossible de créer le fichier", system_description(last_error()));
+  const std::filesystem::path file_name(HELP_PAGE_FILE);
+  // Written under a new name beside it and renamed into place: whatever "aide.html" was (a link
+  // to another file among them) is replaced, never written through.
+  auto page = create_pending_file(file_name);
+  if (!page) {
+    report(services, "Impossible de créer le fichier", page.error());
     return false;
   }
-  errno = 0;
-  file.write(HELP_PAGE_HTML.data(), static_cast<std::streamsize>(HELP_PAGE_HTML.size()));
-  file.flush();
-  if (file) file.close();
-  if (!file) {
-    report(services, "Erreur d'écriture dans le fichier", system_description(last_error()));
+  if (auto written = append_to_file(*page, HELP_PAGE_HTML); !written) {
+    report(services, "Erreur d'écriture dans le fichier", written.error());
     return false;
   }
-  if (auto opened = services.open_file(file_name); !opened) {
+  if (auto placed = commit_pending_file(*page); !placed) {
+    report(services, "Impossible de créer le fichier", placed.error());
+    return false;
+  }
+  if (auto opened = services.open_file(std::string(HELP_PAGE_FILE)); !opened) {
     report(services, "Impossible d'ouvrir la page web", opened.error());
+    tell_where(services, file_name);
     return false;
   }
   return true;

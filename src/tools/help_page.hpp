@@ -13,8 +13,10 @@ namespace orvane {
 extern const std::string_view HELP_PAGE_HTML;
 inline constexpr std::string_view HELP_PAGE_FILE = "aide.html";
 
-// Writes the page in the current folder, replacing any earlier one, and opens it. Failures are
-// printed in red with the system's description; nothing more is done after one. False after one.
+// Writes the page in the current folder, replacing any earlier one (a link there is replaced,
+// never followed), and opens it. Failures are printed in red with the system's description;
+// nothing more is done after one, except saying where the page is when it could not be opened.
+// False after one.
 bool write_help_page(Services& services);
 
 // The whole line is "aide" or "?".

@@ -1,5 +1,5 @@
-// The launcher the desktop's way: what the desktop offers, then the search roots; a program that
-// needs the terminal is lent it, any other is watched for a moment in case it fails at once.
+// The launcher the desktop's way: what the desktop offers, then the search roots; every program
+// is watched for a moment in case it fails at once, and one that needs the terminal is then lent it.
 #include "tools/launcher_desktop.hpp"
 
 #include <chrono>
@@ -22,32 +22,44 @@ DesktopSurroundings desktop_surroundings(Services& services) {
   return DesktopSurroundings{.environment = services.environment, .home = services.home_folder()};
 }
 
-// Watches a program started away from the terminal for the grace period: one that fails at
-// once did not start. Checked often, so that a quick end costs no more than it must.
-std::expected<void, std::string> watch_start(Services& services, const StartedProcess& started,
-                                             std::string_view program) {
+// What becomes of a watched program that still runs at the end of the grace period: one started
+// away from the terminal is let go, one that needs the terminal is handed it after our lines.
+enum class AfterWatch { release, hand_over };
+
+// Watches a started program for the grace period: one that fails at once did not start, whether
+// it needs the terminal or not. Checked often, so that a quick end costs no more than it must.
+// True when the program still runs.
+std::expected<bool, std::string> watch_start(Services& services, const StartedProcess& started,
+                                             std::string_view program, AfterWatch after) {
   constexpr std::chrono::milliseconds step{20};
   for (auto waited = std::chrono::milliseconds::zero(); waited < START_GRACE_PERIOD; waited += step) {
     const auto status = services.poll_process(started);
     if (!status) break;
     if (status->has_value()) {
-      if (**status == 0) return {};
+      if (**status == 0) return false;
       return std::unexpected(early_failure_text(std::filesystem::path(program).filename().string(), **status));
     }
     try {
       services.sleep(step);
     } catch (...) {
-      services.release_process(started);
+      // Ctrl+C while it is watched: a program kept off the terminal would wait there for ever,
+      // so it gets the terminal, where the user's next Ctrl+C reaches it.
+      if (after == AfterWatch::hand_over) {
+        services.out.flush();
+        (void)services.run_in_foreground(started);
+      } else {
+        services.release_process(started);
+      }
       throw;
     }
   }
-  services.release_process(started);
-  return {};
+  if (after == AfterWatch::release) services.release_process(started);
+  return true;
 }
 
 // Starts the program: in the foreground when it needs the terminal and the terminal can be lent
-// (the process is returned, to be handed the terminal once the success line is out), otherwise
-// on its own, a desktop application with nothing of our console.
+// (the process is returned while it runs, to be handed the terminal once the success line is
+// out), otherwise on its own, a desktop application with nothing of our console.
 std::expected<std::optional<StartedProcess>, std::string> start_found(Services& services, const FoundProgram& program) {
   if (!program.command) return std::unexpected(program.command.error());
   const std::vector<std::string>& command = *program.command;
@@ -59,9 +71,10 @@ std::expected<std::optional<StartedProcess>, std::string> start_found(Services& 
                                                         .foreground = foreground,
                                                         .working_folder = program.working_folder});
   if (!started) return std::unexpected(started.error());
-  if (foreground) return std::optional<StartedProcess>{*started};
-  if (auto watched = watch_start(services, *started, command.front()); !watched)
-    return std::unexpected(watched.error());
+  const auto runs =
+      watch_start(services, *started, command.front(), foreground ? AfterWatch::hand_over : AfterWatch::release);
+  if (!runs) return std::unexpected(runs.error());
+  if (foreground && *runs) return std::optional<StartedProcess>{*started};
   return std::optional<StartedProcess>{};
 }
 
@@ -108,7 +121,7 @@ bool open_desktop_kind(Services& services, std::string_view name, const DesktopO
   return true;
 }
 
-// A failed start ends the search, as with the fixed places.
+// A failed start ends the search, as with the fixed places, and its error line says it all.
 bool desktop_search_and_start(Services& services, std::string_view name) {
   std::optional<FoundProgram> found = find_desktop_program(name, desktop_surroundings(services));
   if (!found) found = in_search_roots(services, name);
@@ -120,7 +133,6 @@ bool desktop_search_and_start(Services& services, std::string_view name) {
   const auto started = start_found(services, *found);
   if (!started) {
     report_launch_failure(services.out, plain_path_form(found->shown), started.error());
-    report_not_found(services.out, name);
     return false;
   }
   report_launched(services.out, plain_path_form(found->shown));

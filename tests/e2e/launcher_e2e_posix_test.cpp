@@ -122,6 +122,26 @@ TEST_F(LauncherAtTerminal, AProgramOnPathGetsTheTerminalAndTheAssistantTakesItBa
   EXPECT_NE(settings.find(" ixon "), std::string::npos) << settings;
 }
 
+TEST_F(LauncherAtTerminal, AProgramThatFailsAtOnceIsOneFailureLine) {
+  testing::write_script(home / "bin" / "echec", "#!/bin/sh\nexit 1\n");
+  write_entry(home / ".local" / "share" / "applications" / "console.desktop",
+              "Name=Console\nTerminal=true\nExec=" + (home / "bin" / "echec").string() + " --vite\n");
+  terminal->type_line({"lance console"});
+  EXPECT_TRUE(terminal->answers("console.desktop': echec a échoué (code 1)")) << terminal->unconsumed();
+  terminal->type_line({"lance echec"});
+  EXPECT_TRUE(terminal->answers("echec': echec a échoué (code 1)")) << terminal->unconsumed();
+  EXPECT_EQ(terminal->screen().find("avec succès"), std::string::npos) << terminal->screen();
+  EXPECT_EQ(terminal->screen().find("Aucune application"), std::string::npos) << terminal->screen();
+
+  // In one-shot mode too, and the failure is the program's status.
+  auto setup = testing::terminal_setup(home.path(), {{"XDG_DATA_DIRS", (home / "aucun").string()}});
+  setup.path_first = {home / "bin"};
+  PtySession once(setup, {"-c", "lance echec"});
+  EXPECT_EQ(once.wait_exit(), 1) << once.screen();
+  EXPECT_NE(once.screen().find("echec a échoué (code 1)"), std::string::npos) << once.screen();
+  EXPECT_EQ(once.screen().find("Aucune application"), std::string::npos) << once.screen();
+}
+
 TEST_F(LauncherAtTerminal, ADesktopApplicationNeverGetsTheTerminalAndOutlivesCtrlC) {
   write_entry(home / ".local" / "share" / "applications" / "fenetre.desktop",
               "Name=Fenêtre\nTerminal=false\nExec=" + (home / "bin" / "fenetre").string() + "\n");

@@ -30,8 +30,9 @@ ProgramSetup terminal_setup(const std::filesystem::path& home, std::map<std::str
 
 class PtySession {
  public:
-  // Starts the built program on a new terminal of 120 columns and 40 rows.
-  explicit PtySession(const ProgramSetup& setup);
+  // Starts the built program, with `arguments` after its name, on a new terminal of 120 columns
+  // and 40 rows.
+  explicit PtySession(const ProgramSetup& setup, const std::vector<std::string>& arguments = {});
   ~PtySession();  // kills the program when it is still running
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;

@@ -22,7 +22,7 @@ ProgramSetup terminal_setup(const std::filesystem::path& home, std::map<std::str
   return ProgramSetup{.environment = std::move(environment), .working_folder = home};
 }
 
-PtySession::PtySession(const ProgramSetup& setup) {
+PtySession::PtySession(const ProgramSetup& setup, const std::vector<std::string>& arguments) {
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   char terminal[128];
   if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0 ||
@@ -36,7 +36,9 @@ PtySession::PtySession(const ProgramSetup& setup) {
   size.ws_col = 120;
   ::ioctl(master_, TIOCSWINSZ, &size);
   try {
-    pid_ = spawn_program({ORVANE_BINARY}, setup, ChildStreams{.terminal = terminal});
+    std::vector<std::string> command{ORVANE_BINARY};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    pid_ = spawn_program(command, setup, ChildStreams{.terminal = terminal});
   } catch (...) {
     ::close(master_);
     throw;

@@ -1,5 +1,6 @@
 // Standard input on POSIX.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,6 +44,12 @@ std::vector<std::string> program_arguments(int argc, char** argv) {
 }
 
 bool output_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
+std::optional<std::size_t> output_columns() {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return std::nullopt;
+  return size.ws_col;
+}
 
 bool console_wants_colour() {
   const char* no_colour = std::getenv("NO_COLOR");

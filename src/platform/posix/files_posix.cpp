@@ -164,6 +164,27 @@ std::expected<void, std::string> commit_pending_file(PendingFile& file) {
   return {};
 }
 
+std::expected<FileLock, std::string> lock_file(const std::filesystem::path& file) {
+  // Without blocking, so that a FIFO in its place cannot hold the program; without following a
+  // link, so that nobody else's file is created or locked through it.
+  const int descriptor =
+      ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (descriptor < 0) return std::unexpected(os_error_text(errno));
+  FileLock lock(descriptor);
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) return std::unexpected(os_error_text(errno));
+  if (!S_ISREG(status.st_mode)) return std::unexpected(os_error_text(EINVAL));
+  while (::flock(descriptor, LOCK_EX) != 0) {
+    if (errno != EINTR) return std::unexpected(os_error_text(errno));
+  }
+  return lock;
+}
+
+// Closing the descriptor lets the lock go.
+FileLock::~FileLock() {
+  if (handle >= 0) ::close(static_cast<int>(handle));
+}
+
 void fail_writes_past_file_size_limit() {
   // Left ignored when it already is; only the default action, which kills, is replaced.
   struct sigaction current {};

@@ -428,12 +428,7 @@ std::optional<LineEditor> open_line_editor(std::ostream& out, std::span<const st
   return LineEditor{.read_line = [editor](std::string_view prompt) { return *editor->read(prompt, std::nullopt); },
                     .read_line_within = [editor](std::string_view prompt,
                                                  std::chrono::milliseconds limit) { return editor->read(prompt, limit); },
-                    .remember = [editor](std::string_view text) { editor->remember(text); },
-                    .remembered = [editor] {
-                      std::vector<std::string> lines;
-                      for (const std::wstring& wide : editor->remembered()) lines.push_back(narrow(wide));
-                      return lines;
-                    }};
+                    .remember = [editor](std::string_view text) { editor->remember(text); }};
 }
 
 }  // namespace orvane

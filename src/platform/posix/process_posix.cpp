@@ -31,6 +31,7 @@ constexpr std::array DEFAULT_SIGNALS{SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU,
 // task starts programs, one at a time.
 struct TerminalHandOver {
   bool pending = false;
+  pid_t program = 0;  // the program the terminal waits to be handed to
   termios settings{};
 };
 
@@ -94,6 +95,10 @@ std::expected<StartedProcess, std::string> start_process(const std::string& prog
   }
   if (!options.working_folder.empty())
     posix_spawn_file_actions_addchdir_np(&spawn.actions_, options.working_folder.c_str());
+  // The program gets the standard streams and nothing else of ours: libraries open descriptors
+  // without close-on-exec (a socket pair of the HTTP client's among them), which would otherwise
+  // stay open in it for as long as it runs.
+  posix_spawn_file_actions_addclosefrom_np(&spawn.actions_, STDERR_FILENO + 1);
 
   sigset_t defaults;
   sigemptyset(&defaults);
@@ -120,6 +125,7 @@ std::expected<StartedProcess, std::string> start_process(const std::string& prog
     hand_over.pending = false;
     return std::unexpected(os_error_text(error));
   }
+  if (hand_over.pending) hand_over.program = pid;
   return StartedProcess{pid};
 }
 
@@ -128,6 +134,11 @@ std::expected<std::optional<int>, std::string> poll_process(const StartedProcess
   const pid_t result = waitpid(static_cast<pid_t>(process.id), &status, WNOHANG);
   if (result < 0) return std::unexpected(os_error_text(errno));
   if (result == 0) return std::optional<int>{};
+  // A program that ended before it was handed the terminal leaves it as the assistant had it.
+  if (hand_over.pending && hand_over.program == result) {
+    restore_terminal_settings();
+    hand_over.pending = false;
+  }
   return std::optional<int>{exit_code(status)};
 }
 

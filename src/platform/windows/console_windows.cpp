@@ -182,6 +182,14 @@ std::vector<std::string> program_arguments(int, char**) {
 
 bool output_is_terminal() { return is_console(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
+std::optional<std::size_t> output_columns() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return std::nullopt;
+  const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+  if (columns <= 0) return std::nullopt;
+  return static_cast<std::size_t>(columns);
+}
+
 bool console_wants_colour() {
   const auto no_colour = environment_variable("NO_COLOR");
   return !no_colour || no_colour->empty();

@@ -84,6 +84,24 @@ std::string display_path(const std::filesystem::path& path) {
   return printable_text(std::string(text.begin(), text.end()));
 }
 
+std::expected<FileLock, std::string> lock_file(const std::filesystem::path& file) {
+  // A link in its place is opened as itself, not followed.
+  const HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::unexpected(error_text(GetLastError()));
+  FileLock lock(reinterpret_cast<std::intptr_t>(handle));
+  OVERLAPPED whole{};
+  if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole))
+    return std::unexpected(error_text(GetLastError()));
+  return lock;
+}
+
+// Closing the handle lets the lock go.
+FileLock::~FileLock() {
+  if (handle != -1) CloseHandle(as_handle(handle));
+}
+
 // Windows has no file-size limit signal.
 void fail_writes_past_file_size_limit() {}
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "session/wait_indicator.hpp"
+#include "unicode/text_layout.hpp"
 
 namespace orvane {
 namespace {
@@ -17,6 +18,42 @@ TEST(SpinnerLine, ShowsTheFrameTheLabelAndTheWholeSeconds) {
   EXPECT_EQ(spinner_line("x", milliseconds(1100)), "⠙ x 1 s");
   EXPECT_EQ(spinner_line("x", milliseconds(1750)), "⠧ x 1 s");
   EXPECT_EQ(spinner_line("x", milliseconds(2000)), "⠋ x 2 s");
+}
+
+TEST(SpinnerLine, NarrowTerminalsGetAShorterLabelAndNeverAWrappedLine) {
+  const std::string_view label = "Connexion au service météo…";
+  EXPECT_EQ(spinner_line(label, milliseconds(3000), 80), "⠋ Connexion au service météo… 3 s");
+  EXPECT_EQ(spinner_line(label, milliseconds(3000), 34), "⠋ Connexion au service météo… 3 s");
+  EXPECT_EQ(spinner_line(label, milliseconds(3000), 33), "⠋ Connexion au service mété… 3 s");
+  EXPECT_EQ(spinner_line(label, milliseconds(3000), 20), "⠋ Connexion au… 3 s");
+  EXPECT_EQ(spinner_line(label, milliseconds(3000), 18), "⠋ Connexion… 3 s") << "no space before the ellipsis";
+  EXPECT_EQ(spinner_line(label, milliseconds(3000), 10), "⠋ Co… 3 s");
+  EXPECT_EQ(spinner_line(label, milliseconds(3000), 8), "⠋ 3 s");
+  EXPECT_EQ(spinner_line(label, milliseconds(3000), 3), "⠋ ");
+
+  // Short of the last column whatever the width, the label's characters wide or not.
+  for (const std::string_view text : {label, std::string_view("Météo à 東京 et à Zürich…"), std::string_view("x")}) {
+    for (const milliseconds elapsed : {milliseconds(1000), milliseconds(754'000)}) {
+      for (std::size_t width = 10; width <= 40; ++width) {
+        const std::string line = spinner_line(text, elapsed, width);
+        SCOPED_TRACE(line);
+        EXPECT_LT(display_width(line), width);
+        EXPECT_TRUE(line.ends_with(" " + std::to_string(elapsed.count() / 1000) + " s"));
+      }
+    }
+  }
+}
+
+TEST(ProgressLine, NarrowTerminalsGetItCutShortOfTheLastColumn) {
+  constexpr std::uint64_t MIB = 1024 * 1024;
+  for (std::size_t width = 10; width <= 40; ++width) {
+    for (const std::uint64_t expected : {8 * MIB, std::uint64_t{0}}) {
+      const std::string line = progress_line(2 * MIB, expected, milliseconds(2000), width);
+      SCOPED_TRACE(line);
+      EXPECT_LT(display_width(line), width);
+      EXPECT_TRUE(progress_line(2 * MIB, expected, milliseconds(2000)).starts_with(line));
+    }
+  }
 }
 
 struct ProgressCase {

@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "app/command_loop.hpp"
+#include "platform/files.hpp"
+#include "platform/os_error.hpp"
 #include "support/help_page_fixture.hpp"
 
 namespace orvane {
@@ -161,13 +163,13 @@ TEST_F(HelpPage, CommandLoopAnnouncesWaitsThenWritesAndReplacesThePage) {
 TEST_F(HelpPage, AFolderInTheWayIsReportedAndNothingIsOpened) {
   // Each system describes the refusal in its own words.
 #ifdef _WIN32
-  const std::string_view refusal = "Permission denied (os error 13)";
+  const std::string refusal = os_error_text(5);  // ERROR_ACCESS_DENIED, as the system words it
 #else
-  const std::string_view refusal = "Is a directory (os error 21)";
+  const std::string refusal = "Is a directory (os error 21)";
 #endif
   fs::create_directory(folder_ / "aide.html");
   write_help_page(world_.services);
-  EXPECT_EQ(world_.out.str(), red("Impossible de créer le fichier: " + std::string(refusal)));
+  EXPECT_EQ(world_.out.str(), red("Impossible de créer le fichier: " + refusal));
   EXPECT_TRUE(world_.opened_files.empty());
 }
 
@@ -178,7 +180,10 @@ TEST_F(HelpPage, AnOpenerThatFailsIsReportedAfterTheFileIsWritten) {
   testing::run_sync(run_command_loop(session));
   EXPECT_EQ(page(), HELP_PAGE_HTML);
   const std::string out = world_.out.str();
-  EXPECT_NE(out.find(red("Impossible d'ouvrir la page web: pas de navigateur")), std::string::npos) << out;
+  // The page is there all the same, for a user who can open it by hand.
+  const std::string where =
+      " La page d'aide est enregistrée dans : " + display_path(fs::current_path() / "aide.html") + "\n";
+  EXPECT_NE(out.find(red("Impossible d'ouvrir la page web: pas de navigateur") + where), std::string::npos) << out;
   // The loop goes on.
   EXPECT_NE(out.find("2 + 2 = 4"), std::string::npos);
 }

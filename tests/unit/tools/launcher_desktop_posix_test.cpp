@@ -173,22 +173,52 @@ TEST(DesktopLaunch, AStartThatFailsAtOnceIsAFailure) {
   const fs::path broken = desktop.entry(desktop.system_data, "casse.desktop", "Name=Casse\nExec=casse --vite\n");
   EXPECT_EQ(desktop.launch("lance casse"),
             tried(broken) + "Erreur lors du lancement de l'application '" + broken.string() +
-                "': casse a échoué (code 4)\nAucune application trouvée pour 'casse'\n");
+                "': casse a échoué (code 4)\n");
 
   const fs::path odd = desktop.entry(desktop.system_data, "bizarre.desktop", "Name=Bizarre\nExec=casse \"--vite\n");
   EXPECT_EQ(desktop.launch("lance bizarre"),
             tried(odd) + "Erreur lors du lancement de l'application '" + odd.string() +
-                "': ligne Exec invalide (guillemet non fermé)\nAucune application trouvée pour 'bizarre'\n");
+                "': ligne Exec invalide (guillemet non fermé)\n");
 
   const fs::path missing = desktop.entry(desktop.system_data, "manquant.desktop", "Name=Manquant\nExec=programme-absent-xyz\n");
   EXPECT_EQ(desktop.launch("lance manquant"),
             tried(missing) + "Erreur lors du lancement de l'application '" + missing.string() +
-                "': No such file or directory (os error 2)\nAucune application trouvée pour 'manquant'\n");
+                "': No such file or directory (os error 2)\n");
 
   // A program that ends well at once, as one handing over to a running copy does, started.
   desktop.program(desktop.bin / "relais", "exit 0\n");
   const fs::path relay = desktop.entry(desktop.system_data, "relais.desktop", "Name=Relais\nExec=relais\n");
   EXPECT_EQ(desktop.launch("lance relais"), tried(relay) + launched(relay));
+}
+
+TEST(DesktopLaunch, AProgramThatNeedsTheTerminalAndFailsAtOnceIsAFailureAndNeverGetsIt) {
+  Desktop desktop;
+  std::vector<long long> handed_over;
+  desktop.services.can_hand_over_terminal = [] { return true; };
+  desktop.services.run_in_foreground = [&](const StartedProcess& process) {
+    handed_over.push_back(process.id);
+    return run_in_foreground(process);
+  };
+  const fs::path on_path = desktop.program(desktop.bin / "echec", "exit 1\n");
+  desktop.program(desktop.bin / "console-casse", "exit 5\n");
+  const fs::path entry = desktop.entry(desktop.system_data, "console.desktop",
+                                       "Name=Console\nTerminal=true\nExec=console-casse --vite\n");
+  const fs::path quick = desktop.program(desktop.bin / "vite-fait", "exit 0\n");
+  const fs::path lasting = desktop.program(desktop.bin / "durable", "sleep 2\n");
+  const std::pair<std::string_view, std::string> cases[] = {
+      {"lance echec", tried(on_path) + "Erreur lors du lancement de l'application '" + on_path.string() +
+                          "': echec a échoué (code 1)\n"},
+      {"lance console", tried(entry) + "Erreur lors du lancement de l'application '" + entry.string() +
+                            "': console-casse a échoué (code 5)\n"},
+      {"lance vite-fait", tried(quick) + launched(quick)},
+  };
+  for (const auto& [line, expected] : cases) EXPECT_EQ(desktop.launch(line), expected) << line;
+  EXPECT_TRUE(handed_over.empty()) << "a program that has ended has nothing to be handed";
+  EXPECT_FALSE(launch_application(desktop.services, "lance echec"));
+
+  // One still running after the grace period gets the terminal once the success line is out.
+  EXPECT_EQ(desktop.launch("lance durable"), tried(lasting) + launched(lasting));
+  EXPECT_EQ(handed_over.size(), 1u);
 }
 
 TEST(DesktopLaunch, SpecialNamesOpenTheApplicationOfTheirKind) {
