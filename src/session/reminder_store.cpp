@@ -9,7 +9,6 @@
 #include <system_error>
 
 #include "platform/files.hpp"
-#include "platform/files.hpp"
 #include "session/history_place.hpp"
 #include "session/services.hpp"
 #include "unicode/text.hpp"
