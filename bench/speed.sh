@@ -2,7 +2,8 @@
 # The speed a user feels, three measures, each a ratio taken in one run:
 #   1. kept connection: a session typing three weather requests against a loopback TLS service
 #      behind a relay adding 20 ms each way; the second and third requests against curl making
-#      the same request fresh (target: at most 0.5);
+#      the same request fresh (target: at most 0.5); then the same with the keyless service,
+#      whose first report also locates the city and whose next ones are one round trip each;
 #   2. start: the assistant from its start to the end of its input, against /bin/true
 #      (target: at most 8 times);
 #   3. peak memory of a session with three weather reports, against curl's (target: at most
@@ -86,6 +87,26 @@ python3 bench/weather_session.py "$sessions" $((sessions * 3)) \
   "${requests[@]}"
 
 echo
+echo "== 1b. the same three reports from the keyless service (the city located once)"
+mkdir -p "$work/keyless"
+cat >"$work/keyless/assistantorvaneconf.tkt" <<CONFIG
+afficher_le_logo = non
+afficher_simulation_chargement = non
+aide_vocale = non
+nom_de_l_assistant = Vedidi
+votre_nom = Marie
+service_meteo = open-meteo
+serveur_open_meteo = https://127.0.0.1:$relay_port
+serveur_geocodage = https://127.0.0.1:$relay_port
+serveur_mise_a_jour = http://127.0.0.1:9
+CONFIG
+keyless_url="https://127.0.0.1:$relay_port/v1/forecast?latitude=51.50853&longitude=-0.12574&hourly=temperature_2m&timezone=Europe%2FLondon"
+python3 bench/weather_session.py "$sessions" $((sessions * 3)) \
+  "$(as_json "${trusted[@]}" env HOME="$work/keyless" NO_COLOR=1 "$binary")" \
+  "$(as_json curl -s --cacert "$work/certificate.pem" -o /dev/null "$keyless_url")" \
+  "météo à londres" "prévisions météo londres" "prévisions météo détaillées londres"
+
+echo
 echo "== 2. start to end of input, against /bin/true"
 HOME="$work/home" NO_COLOR=1 hyperfine --style basic --warmup 5 --runs 100 -N --output null \
   --export-json "$work/start.json" -n orvane "$binary" -n /bin/true /bin/true </dev/null >/dev/null
@@ -111,4 +132,4 @@ kill -TERM "$service_pid"
 wait "$service_pid" 2>/dev/null || true
 echo
 echo "TLS connections accepted by the service: $(sed -n 's/^connections: //p' "$work/service.port.err")" \
-  "(one per session kept: $((sessions + 1)) sessions + $((sessions * 3 + 2)) curl runs = $((sessions * 4 + 3)))"
+  "(one per session kept: $((sessions * 2 + 1)) sessions + $((sessions * 6 + 2)) curl runs = $((sessions * 8 + 3)))"

@@ -17,6 +17,10 @@ certificate, key, fixtures = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
 ANSWERS = {
     "/data/2.5/weather": (fixtures / "current_saint_etienne.json").read_bytes(),
     "/data/2.5/forecast": (fixtures / "forecast_pau.json").read_bytes(),
+    # The keyless service: one address for both forecasts, told apart by what is asked.
+    "/v1/search": (fixtures / "open_meteo_search_londres.json").read_bytes(),
+    "/v1/forecast?current": (fixtures / "open_meteo_current_londres.json").read_bytes(),
+    "/v1/forecast": (fixtures / "open_meteo_hourly_londres.json").read_bytes(),
 }
 connections = 0
 count_lock = threading.Lock()
@@ -32,7 +36,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         super().setup()
 
     def do_GET(self):
-        body = ANSWERS.get(self.path.split("?", 1)[0])
+        path, _, query = self.path.partition("?")
+        if path == "/v1/forecast" and "current=" in query:
+            path += "?current"
+        body = ANSWERS.get(path)
         self.send_response(200 if body is not None else 404)
         body = body or b""
         self.send_header("Content-Type", "application/json")
