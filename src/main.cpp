@@ -32,12 +32,16 @@ std::string config_place() {
   return located ? orvane::display_path(*located) : std::string("~/") + std::string(orvane::CONFIG_FILE_NAME);
 }
 
-std::string history_place() {
+std::optional<std::string> history_place() {
+  if (orvane::console_keeps_the_history()) return std::nullopt;
   const auto file = orvane::history_file_path(orvane::environment_variable("XDG_STATE_HOME"), orvane::system_home_folder());
   return file ? orvane::display_path(*file) : std::string("~/.local/state/orvane/historique");
 }
 
-std::string usage() { return orvane::usage_text(config_place(), history_place()); }
+std::string usage() {
+  const std::optional<std::string> history = history_place();
+  return orvane::usage_text(config_place(), history ? std::optional<std::string_view>(*history) : std::nullopt);
+}
 
 // A full disk or a closed pipe must not pass for a success: what was asked never reached anyone.
 bool output_written() {

@@ -13,15 +13,16 @@ enum class OptionKind { help, version, command };
 
 struct OptionRule {
   std::string_view short_name;
-  std::array<std::string_view, 2> long_names;  // an empty name is no name
+  std::array<std::string_view, 3> long_names;  // an empty name is no name
   OptionKind kind;
   bool takes_value;
 };
 
 constexpr std::array OPTIONS{
-    OptionRule{"-h", {"--aide", "--help"}, OptionKind::help, false},
-    OptionRule{"-V", {"--version", ""}, OptionKind::version, false},
-    OptionRule{"-c", {"--commande", ""}, OptionKind::command, true},
+    // "/?" is how Windows users ask a program for help.
+    OptionRule{"-h", {"--aide", "--help", "/?"}, OptionKind::help, false},
+    OptionRule{"-V", {"--version", "", ""}, OptionKind::version, false},
+    OptionRule{"-c", {"--commande", "", ""}, OptionKind::command, true},
 };
 
 // The option an argument names, and the value glued to it ("-cLIGNE", "--commande=LIGNE").
@@ -61,7 +62,7 @@ std::expected<Options, OptionError> parse_options(std::span<const std::string_vi
       options_ended = true;
       continue;
     }
-    if (options_ended || !argument.starts_with('-') || argument == "-")
+    if (options_ended || !(argument.starts_with('-') || argument == "/?") || argument == "-")
       return std::unexpected(OptionError{"orvane : argument inattendu " + quoted(argument) +
                                          " (une demande se donne avec -c, entre guillemets)"});
     const auto match = find_option(argument);
@@ -92,7 +93,7 @@ std::expected<Options, OptionError> parse_options(std::span<const std::string_vi
   return options;
 }
 
-std::string usage_text(std::string_view config_path, std::string_view history_path) {
+std::string usage_text(std::string_view config_path, std::optional<std::string_view> history_path) {
   std::string text =
       "Utilisation : orvane [OPTION]...\n"
       "Assistant en console qui répond en français : météo et prévisions, heure, calculs,\n"
@@ -102,7 +103,8 @@ std::string usage_text(std::string_view config_path, std::string_view history_pa
       "Options :\n"
       "  -c, --commande LIGNE  traite LIGNE comme une demande tapée, puis s’arrête, sans\n"
       "                        logo ni accueil ; répétable, les lignes sont traitées dans l’ordre\n"
-      "  -h, --aide, --help    affiche cette aide et s’arrête\n"
+      "  -h, --aide, --help, /?\n"
+      "                        affiche cette aide et s’arrête\n"
       "  -V, --version         affiche la version et s’arrête\n"
       "  --                    termine les options\n"
       "\n"
@@ -112,13 +114,16 @@ std::string usage_text(std::string_view config_path, std::string_view history_pa
       "Configuration : ";
   text += config_path;
   text +=
-      "\n"
-      "Historique : ";
-  text += history_path;
-  text +=
-      " (garder_l_historique = non pour ne rien garder)\n"
-      "Météo sans clé : service_meteo = open-meteo dans le fichier de configuration\n"
-      "Manuel : man orvane\n";
+      "\n";
+  if (history_path) {
+    text += "Historique : ";
+    text += *history_path;
+    text += " (garder_l_historique = non pour ne rien garder)\n";
+  } else {
+    text += "Historique : celui de la console (flèche haut, F7), le temps de la session\n";
+  }
+  text += "Météo sans clé : service_meteo = open-meteo dans le fichier de configuration\n";
+  text += history_path ? "Manuel : man orvane\n" : "Manuel : LISEZMOI.txt, à côté du programme\n";
   return text;
 }
 

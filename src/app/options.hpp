@@ -3,6 +3,7 @@
 
 #include <expected>
 #include <span>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +27,9 @@ struct OptionError {
 [[nodiscard]] std::expected<Options, OptionError> parse_options(std::span<const std::string_view> arguments);
 
 // The usage text, ending with a line break; it names the places of the configuration file and
-// of the history, both ready to print.
-std::string usage_text(std::string_view config_path, std::string_view history_path);
+// of the history, both ready to print. No history path: the console reads and recalls the lines
+// itself and keeps no file (Windows), and the manual is the guide beside the program.
+std::string usage_text(std::string_view config_path, std::optional<std::string_view> history_path);
 
 // "orvane 1.0.6" and a line break.
 std::string version_text();

@@ -21,6 +21,10 @@ using ReadLineResult = std::expected<std::optional<std::string>, std::string>;
 // when input is not such a console, and on POSIX, where the line editor does this itself.
 bool wait_for_first_key(std::chrono::milliseconds limit);
 
+// True where the console reads and recalls the lines itself, so that no history file is kept
+// (Windows).
+bool console_keeps_the_history();
+
 // Opens the null device on any of standard input, output and error that the program was started
 // without, so that the first file or socket it opens cannot take their numbers. Called first
 // thing in main, before anything opens a descriptor.

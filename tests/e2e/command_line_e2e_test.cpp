@@ -62,8 +62,18 @@ TEST_F(CommandLine, HelpNamesTheHistoryFileWhereItReallyIs) {
   const auto ran = testing::run_program(
       {ORVANE_BINARY, "--aide"},
       ProgramSetup{.environment = {{"HOME", home.path().string()}, {"XDG_STATE_HOME", state.string()}}});
+#ifdef _WIN32
+  // The console reads and recalls the lines itself: there is no file to name, nor a manual page.
+  EXPECT_NE(ran.out.find("Historique : celui de la console"), std::string::npos) << ran.out;
+  EXPECT_NE(ran.out.find("Manuel : LISEZMOI.txt"), std::string::npos) << ran.out;
+#else
   const std::string file = (state / "orvane" / "historique").make_preferred().string();
   EXPECT_NE(ran.out.find("Historique : " + file + " ("), std::string::npos) << ran.out;
+#endif
+  // The way Windows users ask, on both systems.
+  const auto asked = testing::run_program({ORVANE_BINARY, "/?"}, ProgramSetup{.environment = {{"HOME", home.path().string()}}});
+  EXPECT_EQ(asked.status, 0);
+  EXPECT_TRUE(asked.out.starts_with("Utilisation : orvane")) << asked.out;
 }
 
 TEST_F(CommandLine, RefusedCommandLinesGiveTheReasonAndTheUsageOnStandardError) {

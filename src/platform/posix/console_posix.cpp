@@ -37,6 +37,8 @@ ReadLineResult read_console_line() {
 
 bool wait_for_first_key(std::chrono::milliseconds) { return true; }
 
+bool console_keeps_the_history() { return false; }
+
 std::vector<std::string> program_arguments(int argc, char** argv) {
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(to_valid_utf8(argv[i]));

@@ -149,6 +149,8 @@ ReadLineResult read_console_line() {
   return std::optional<std::string>{std::move(result)};
 }
 
+bool console_keeps_the_history() { return true; }
+
 bool wait_for_first_key(std::chrono::milliseconds limit) {
   const InputBuffer& buffer = input_buffer();
   if (buffer.ended || buffer.bytes.find('\n') != std::string::npos) return true;

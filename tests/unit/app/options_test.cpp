@@ -22,6 +22,7 @@ TEST(ParseOptions, AcceptedCommandLines) {
       {"-h", {"-h"}, RunMode::help, {}},
       {"--aide", {"--aide"}, RunMode::help, {}},
       {"--help", {"--help"}, RunMode::help, {}},
+      {"/? as on Windows", {"/?"}, RunMode::help, {}},
       {"-V", {"-V"}, RunMode::version, {}},
       {"--version", {"--version"}, RunMode::version, {}},
       {"help wins over the rest", {"-c", "2+2", "-V", "--aide"}, RunMode::help, {"2+2"}},
@@ -88,6 +89,12 @@ TEST(Usage, NamesTheOptionsTheConfigurationAndTheManual) {
     EXPECT_NE(usage.find(piece), std::string::npos) << piece;
   EXPECT_TRUE(usage.ends_with('\n'));
   EXPECT_EQ(version_text(), "orvane 1.0.6\n");
+  // Where the console keeps the lines itself, the help says so and names the guide.
+  const std::string windows = usage_text("C:\\Users\\Zoé\\assistantorvaneconf.tkt", std::nullopt);
+  EXPECT_NE(windows.find("Historique : celui de la console (flèche haut, F7), le temps de la session\n"), std::string::npos);
+  EXPECT_NE(windows.find("Manuel : LISEZMOI.txt, à côté du programme\n"), std::string::npos);
+  EXPECT_EQ(windows.find("man orvane"), std::string::npos);
+  EXPECT_EQ(windows.find("XDG"), std::string::npos);
 }
 
 }  // namespace

@@ -102,8 +102,15 @@ TEST(WindowsLaunch, TheFoundProgramStartsAndItsPathIsShownBothWays) {
   const std::string plain = path_to_utf8(program);
   std::string quoted;
   for (const char c : plain) quoted += c == '\\' ? "\\\\" : c == '\'' ? "\\'" : std::string(1, c);
-  EXPECT_EQ(world.out.str(), "Tentative de lancement de l'application à : \"" + quoted + "\"\nL'application '" +
-                                 plain + "' a été lancée avec succès.\n");
+  const std::string expected =
+      "Tentative de lancement de l'application à : \"" + quoted + "\"\nL'application '" + plain + "' a été lancée avec succès.\n";
+  EXPECT_EQ(world.out.str(), expected);
+  // A typed extension names the same program, in any case.
+  for (const std::string_view line : {"lance tool.exe", "lance Tool.EXE"}) {
+    world.out.str("");
+    launch_application(world.services, line);
+    EXPECT_EQ(world.out.str(), expected) << line;
+  }
 }
 
 TEST(WindowsLaunch, AFileThatIsNoProgramGivesThreeLines) {
