@@ -7,6 +7,7 @@
 #include <charconv>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 #include "platform/files.hpp"
 #include "session/history_place.hpp"
@@ -159,6 +160,19 @@ std::expected<std::vector<Reminder>, std::string> remove_reminders(const std::fi
   return removed;
 }
 
+void order_by_due(std::vector<Reminder>& reminders) {
+  // Not std::stable_sort: its temporary buffer is deprecated in this standard library, and the
+  // position as a second key gives the same order.
+  std::vector<std::pair<std::int64_t, std::size_t>> keys;
+  keys.reserve(reminders.size());
+  for (std::size_t index = 0; index < reminders.size(); ++index) keys.emplace_back(reminders[index].due, index);
+  std::ranges::sort(keys);
+  std::vector<Reminder> ordered;
+  ordered.reserve(reminders.size());
+  for (const auto& key : keys) ordered.push_back(std::move(reminders[key.second]));
+  reminders = std::move(ordered);
+}
+
 std::expected<std::vector<Reminder>, std::string> take_reminders_due(const std::filesystem::path& file,
                                                                      std::int64_t now) {
   std::vector<Reminder> due;
@@ -172,7 +186,7 @@ std::expected<std::vector<Reminder>, std::string> take_reminders_due(const std::
     return !due.empty();
   });
   if (!changed) return std::unexpected(changed.error());
-  std::ranges::stable_sort(due, {}, &Reminder::due);
+  order_by_due(due);
   return due;
 }
 

@@ -54,7 +54,10 @@ std::vector<Reminder> read_reminder_file_whole(const std::filesystem::path& file
 // The reminders that were still there to remove: one another session took first is not among them.
 [[nodiscard]] std::expected<std::vector<Reminder>, std::string> remove_reminders(const std::filesystem::path& file,
                                                                                  std::span<const std::string> ids);
-// Removes and hands back the reminders due at or before `now`.
+// Soonest first; reminders due at the same instant keep the order they were in.
+void order_by_due(std::vector<Reminder>& reminders);
+
+// Removes and hands back the reminders due at or before `now`, soonest first.
 [[nodiscard]] std::expected<std::vector<Reminder>, std::string> take_reminders_due(const std::filesystem::path& file,
                                                                                    std::int64_t now);
 

@@ -245,7 +245,7 @@ void answer(Session& session, const Style& style, std::string_view text) {
 
 std::vector<Reminder> kept_reminders(const std::filesystem::path& file) {
   std::vector<Reminder> list = read_reminder_file_whole(file);
-  std::ranges::stable_sort(list, {}, &Reminder::due);
+  order_by_due(list);
   return list;
 }
 

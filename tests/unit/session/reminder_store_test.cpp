@@ -55,6 +55,15 @@ TEST(ReminderFile, RoundTripAndDamagedLinesPassedOver) {
   EXPECT_EQ(testing::read_file(file), "1f\t1797000000\tappeler Paul à 18 h sans faute\n");
 }
 
+TEST(ReminderFile, SoonestFirstAndTiesKeepTheirOrder) {
+  std::vector<Reminder> reminders{{"a", 30, "trois"}, {"b", 10, "un"}, {"c", 30, "quatre"}, {"d", -1, "zéro"},
+                                  {"e", 10, "deux"}};
+  order_by_due(reminders);
+  std::vector<std::string> ids;
+  for (const Reminder& reminder : reminders) ids.push_back(reminder.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"d", "b", "e", "a", "c"}));
+}
+
 TEST(ReminderFile, MissingOrUnreadableIsEmpty) {
   const testing::TempDir folder;
   EXPECT_TRUE(read_reminder_file(folder / "absent").empty());
