@@ -11,7 +11,8 @@ namespace orvane::testing {
 namespace {
 
 // Every setting that names a server the program may reach.
-constexpr std::array<std::string_view, 2> SERVER_KEYS{"serveur_meteo", "serveur_mise_a_jour"};
+constexpr std::array<std::string_view, 4> SERVER_KEYS{"serveur_meteo", "serveur_open_meteo", "serveur_geocodage",
+                                                    "serveur_mise_a_jour"};
 
 std::string_view trimmed(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };

@@ -20,19 +20,25 @@ std::optional<std::filesystem::path> known_folder(const KNOWNFOLDERID& id) {
   return std::filesystem::path(raw);
 }
 
+// The folder an environment variable names, when it holds an absolute path.
+std::optional<std::filesystem::path> absolute_folder_in(const wchar_t* variable) {
+  const DWORD length = GetEnvironmentVariableW(variable, nullptr, 0);
+  if (length <= 1) return std::nullopt;
+  std::wstring value(length, L'\0');
+  const DWORD copied = GetEnvironmentVariableW(variable, value.data(), length);
+  if (copied == 0 || copied >= length) return std::nullopt;
+  value.resize(copied);
+  std::filesystem::path folder(value);
+  if (!folder.is_absolute()) return std::nullopt;
+  return folder;
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> system_home_folder() {
   // USERPROFILE is what the system sets for the logged-on user, so it names the same folder as
   // the known folder; reading it first lets a user, or a test, point the assistant elsewhere.
-  const DWORD length = GetEnvironmentVariableW(L"USERPROFILE", nullptr, 0);
-  if (length > 1) {
-    std::wstring value(length, L'\0');
-    const DWORD copied = GetEnvironmentVariableW(L"USERPROFILE", value.data(), length);
-    value.resize(copied);
-    std::filesystem::path profile(value);
-    if (copied > 0 && copied < length && profile.is_absolute()) return profile;
-  }
+  if (auto profile = absolute_folder_in(L"USERPROFILE")) return profile;
   return known_folder(FOLDERID_Profile);
 }
 
@@ -46,14 +52,7 @@ std::optional<std::filesystem::path> system_downloads_folder() {
 
 std::optional<std::filesystem::path> system_local_data_folder() {
   // Read first for the same reason as USERPROFILE: a user, or a test, may point it elsewhere.
-  const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", nullptr, 0);
-  if (length > 1) {
-    std::wstring value(length, L'\0');
-    const DWORD copied = GetEnvironmentVariableW(L"LOCALAPPDATA", value.data(), length);
-    value.resize(copied);
-    std::filesystem::path folder(value);
-    if (copied > 0 && copied < length && folder.is_absolute()) return folder;
-  }
+  if (auto folder = absolute_folder_in(L"LOCALAPPDATA")) return folder;
   return known_folder(FOLDERID_LocalAppData);
 }
 
