@@ -18,6 +18,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev openssl
   faketime hyperfine curl jq valgrind time python3
+  # a real browser renders the weather page in the slow tests
+  chromium
   # proving that no test leaves the machine (scripts/check-network.sh)
   strace iproute2
   # package checks: Debian's policy, desktop entry, AppStream data, shell completions

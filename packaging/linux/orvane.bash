@@ -8,6 +8,7 @@ _orvane_requests=(
   "météo à "
   "prévisions météo "
   "prévisions météo détaillées "
+  "graphique météo "
   "quelle heure est-il"
   "heure"
   "lance "

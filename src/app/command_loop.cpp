@@ -27,6 +27,7 @@
 #include "tools/web_search.hpp"
 #include "unicode/text.hpp"
 #include "update/download.hpp"
+#include "weather/weather_chart_command.hpp"
 #include "weather/weather_commands.hpp"
 
 namespace orvane {
@@ -41,7 +42,7 @@ namespace {
 // and before the calculator, which takes any hyphen ("quel jour sommes-nous").
 constexpr std::array ROWS{
     BLANK_LINE_ROW, QUIT_ROW,     ABOUT_ROW,           LAUNCHER_MODE_ROW, UPDATE_ROW,
-    REMINDER_ROW,   DELAYED_COMMAND_ROW, FORECAST_ROW, CURRENT_WEATHER_ROW, TIMER_ROW,
+    REMINDER_ROW,   DELAYED_COMMAND_ROW, WEATHER_CHART_ROW, FORECAST_ROW, CURRENT_WEATHER_ROW, TIMER_ROW,
     DATE_ROW,       NEVER_MIND_ROW,      CLOCK_ROW,    LAUNCH_ROW,          JOKE_ROW,
     HELP_ROW,       CALCULATOR_ROW,      WEB_SEARCH_ROW,
 };

@@ -29,9 +29,10 @@ bool reaches_a_feature(const Session& session);
 std::string command_prompt(const Session& session);
 
 // What Tab completes at the start of a line on a terminal.
-inline constexpr std::array<std::string_view, 14> COMMAND_WORDS{
-    "quitter", "exit",        "aide",   "launcher", "mode l",           "mise à jour", "prévisions météo",
-    "météo",   "météo à ",    "lance ", "heure",    "quelle heure est-il", "mettre à jour", "update",
+inline constexpr std::array<std::string_view, 15> COMMAND_WORDS{
+    "quitter", "exit",     "aide",   "launcher", "mode l",           "mise à jour", "prévisions météo",
+    "météo",   "météo à ", "lance ", "heure",    "quelle heure est-il", "mettre à jour", "update",
+    "graphique météo ",
 };
 
 }  // namespace orvane

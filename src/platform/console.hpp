@@ -39,6 +39,10 @@ bool output_is_terminal();
 // The columns of the terminal standard output goes to; nothing when it is no terminal or does
 // not say. Asked again at each use: the user may resize the window at any time.
 std::optional<std::size_t> output_columns();
+// Whether the output may hold characters beyond ASCII (box lines, blocks) and show them: on
+// POSIX the locale's character set (LC_ALL, else LC_CTYPE, else LANG) is UTF-8; the Windows
+// console is switched to UTF-8 by the program itself.
+bool console_shows_unicode();
 
 // True when colours should be written: NO_COLOR is not set.
 bool console_wants_colour();

@@ -14,18 +14,22 @@
 namespace orvane {
 namespace {
 
-// The city the request names, or the default one, said in one line so that the user knows
-// which city the answer is about.
+// The city the request names, or the default one.
 std::string city_or_default(Session& session) {
   std::string city = extract_forgiving_city(session.lowered_line);
+  if (!city.empty()) return city;
+  return said_default_city(session);
+}
+
+}  // namespace
+
+std::string said_default_city(Session& session) {
   const std::string& default_city = session.settings.default_city;
-  if (!city.empty() || default_city.empty()) return city;
+  if (default_city.empty()) return default_city;
   show_reply(session, Style{.rgb = palette::SECONDARY},
              reply_frame(session, " Aucune ville précisée : météo pour la ville par défaut, " + default_city + "."));
   return default_city;
 }
-
-}  // namespace
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<void> show_forecast_for(Session& session, std::string city, DayCount day_count) {

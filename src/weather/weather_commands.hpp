@@ -8,6 +8,10 @@
 
 namespace orvane {
 
+// The default city, said in one line so that the user knows which city the answer is about;
+// empty, and nothing said, when there is none.
+std::string said_default_city(Session& session);
+
 bool is_forecast_command(const Session& session);
 // Finds the city, then runs the detailed or the multi-day forecast; the loop always goes on.
 [[nodiscard]] asio::awaitable<TurnResult> run_forecast_command(Session& session);

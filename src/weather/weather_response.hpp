@@ -47,6 +47,7 @@ struct ForecastEntry {
   Main main{};
   std::vector<Weather> weather{};
   Wind wind{};
+  std::optional<double> rain{};  // mm of rain and snow over the step, when the service says
 };
 
 // The 5-day forecast in 3-hour steps, entries in the service's order.

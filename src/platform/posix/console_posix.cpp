@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
+#include "base/ascii.hpp"
 #include "platform/console.hpp"
 #include "platform/os_error.hpp"
 #include "unicode/text.hpp"
@@ -51,6 +53,16 @@ std::optional<std::size_t> output_columns() {
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return std::nullopt;
   return size.ws_col;
+}
+
+bool console_shows_unicode() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') continue;
+    const std::string set = ascii_lower(value);
+    return set.find("utf-8") != std::string::npos || set.find("utf8") != std::string::npos;
+  }
+  return false;
 }
 
 bool console_wants_colour() {

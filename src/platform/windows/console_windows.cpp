@@ -184,6 +184,8 @@ std::vector<std::string> program_arguments(int, char**) {
 
 bool output_is_terminal() { return is_console(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
+bool console_shows_unicode() { return true; }
+
 std::optional<std::size_t> output_columns() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return std::nullopt;
