@@ -27,6 +27,7 @@
 #include "tools/web_search.hpp"
 #include "unicode/text.hpp"
 #include "update/download.hpp"
+#include "weather/question_command.hpp"
 #include "weather/weather_chart_command.hpp"
 #include "weather/weather_commands.hpp"
 
@@ -39,12 +40,17 @@ namespace {
 // reminders, whose sentences all start with "rappel" or name the reminders and may hold a delay
 // of their own ("rappelle-moi de sortir le linge dans 20 minutes"); the timers, the date and
 // "laisse tomber" come before the clock, which takes any line with "heure" ("minuteur 1 heure"),
-// and before the calculator, which takes any hyphen ("quel jour sommes-nous").
+// and before the calculator, which takes any hyphen ("quel jour sommes-nous"). A weather
+// question ("y a-t-il du vent à Brest", "prévisions de pluie pour demain") comes before the weather
+// reports in the forgiving mode; the default mode only takes the ones nothing else claims. The
+// chart ("graphique météo Lyon") comes before both, which would read its line as a request.
 constexpr std::array ROWS{
-    BLANK_LINE_ROW, QUIT_ROW,     ABOUT_ROW,           LAUNCHER_MODE_ROW, UPDATE_ROW,
-    REMINDER_ROW,   DELAYED_COMMAND_ROW, WEATHER_CHART_ROW, FORECAST_ROW, CURRENT_WEATHER_ROW, TIMER_ROW,
-    DATE_ROW,       NEVER_MIND_ROW,      CLOCK_ROW,    LAUNCH_ROW,          JOKE_ROW,
-    HELP_ROW,       CALCULATOR_ROW,      WEB_SEARCH_ROW,
+    BLANK_LINE_ROW,    QUIT_ROW,       ABOUT_ROW,       LAUNCHER_MODE_ROW,
+    UPDATE_ROW,        REMINDER_ROW,   DELAYED_COMMAND_ROW, WEATHER_CHART_ROW,
+    WEATHER_QUESTION_ROW, FORECAST_ROW, CURRENT_WEATHER_ROW, TIMER_ROW,
+    DATE_ROW,          NEVER_MIND_ROW, CLOCK_ROW,       LAUNCH_ROW,
+    JOKE_ROW,          HELP_ROW,       CALCULATOR_ROW,  UNCLAIMED_WEATHER_QUESTION_ROW,
+    WEB_SEARCH_ROW,
 };
 
 void show_interruption(Services& services) {

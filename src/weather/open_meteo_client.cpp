@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -21,7 +22,9 @@ namespace {
 constexpr std::string_view SEARCH_PATH = "/v1/search";
 constexpr std::string_view FORECAST_PATH = "/v1/forecast";
 constexpr std::string_view VARIABLES =
-    "temperature_2m,relative_humidity_2m,pressure_msl,wind_speed_10m,wind_direction_10m,weather_code";
+    "temperature_2m,relative_humidity_2m,pressure_msl,wind_speed_10m,wind_direction_10m,weather_code,"
+    "apparent_temperature,wind_gusts_10m,cloud_cover,rain,snowfall,uv_index";
+constexpr std::string_view DAILY_VARIABLES = "sunrise,sunset";
 // Five days and the rest of today; no report shows more.
 constexpr unsigned FORECAST_DAYS = 6;
 // Hourly values of six days are 144; anything far beyond is not an answer to our question.
@@ -32,6 +35,20 @@ constexpr RecordShape<4> PLACE_SHAPE{
     "struct Place", {{{"name"}, {"latitude"}, {"longitude"}, {"timezone", Presence::optional}}}};
 constexpr RecordShape<1> CURRENT_RESPONSE_SHAPE{"struct CurrentResponse", {{{"current"}}}};
 constexpr RecordShape<1> HOURLY_RESPONSE_SHAPE{"struct HourlyResponse", {{{"hourly"}}}};
+constexpr RecordShape<1> DAILY_RESPONSE_SHAPE{"struct DailyResponse", {{{"daily", Presence::optional}}}};
+constexpr RecordShape<3> DAILY_SHAPE{"struct Daily", {{{"time"}, {"sunrise"}, {"sunset"}}}};
+// What the short answers read besides the reports' members; an answer without them still makes
+// its reports.
+constexpr RecordShape<6> EXTRAS_SHAPE{"struct Conditions",
+                                      {{{"apparent_temperature", Presence::optional},
+                                        {"wind_gusts_10m", Presence::optional},
+                                        {"cloud_cover", Presence::optional},
+                                        {"rain", Presence::optional},
+                                        {"snowfall", Presence::optional},
+                                        {"uv_index", Presence::optional}}}};
+enum Extra : std::size_t { felt, gusts, clouds, rain, snowfall, uv };
+// Snowfall comes in centimetres; the records keep millimetres.
+constexpr double MILLIMETRES_PER_CENTIMETRE = 10;
 // The same members for the current values and the hourly series.
 constexpr RecordShape<7> CONDITIONS_SHAPE{"struct Conditions",
                                           {{{"time"},
@@ -102,6 +119,78 @@ std::string entry_time(std::string_view time) {
   return text;
 }
 
+// A number, or nothing for null: the service writes null for the hours it has no value for.
+std::expected<std::optional<double>, std::string> optional_number(const JsonValue& value, const JsonPath& path) {
+  if (value.kind == JsonValue::Kind::null) return std::nullopt;
+  return read_float(value, path);
+}
+
+// The extras of one reading: `extras` hold single values when `count` is 1 and `first` 0 for the
+// current weather; for a forecast entry they are series, of which the `count` hours from
+// `first` make the entry: rain and snow add up, gusts and UV take their highest value, the felt
+// temperature and the clouds are those of the entry's own hour.
+std::expected<void, std::string> read_extras(const std::array<const JsonValue*, 6>& extras, const JsonPath& parent,
+                                             Main& main, Wind& wind, Sky& sky, std::size_t first, std::size_t count) {
+  std::array<std::optional<double>, 6> values{};
+  for (std::size_t e = 0; e < extras.size(); ++e) {
+    if (extras[e] == nullptr) continue;
+    const JsonPath path = parent.member_path(EXTRAS_SHAPE.members[e].name);
+    const bool series = extras[e]->kind == JsonValue::Kind::array;
+    const std::size_t hours = (e == felt || e == clouds) ? 1 : count;
+    for (std::size_t h = first; h < first + hours; ++h) {
+      TRY_LET(number, series ? optional_number(extras[e]->items[h], path.index_path(h))
+                             : optional_number(*extras[e], path));
+      if (!number) continue;
+      if (!values[e]) {
+        values[e] = *number;
+      } else if (e == rain || e == snowfall) {
+        *values[e] += *number;
+      } else {
+        values[e] = std::max(*values[e], *number);
+      }
+    }
+  }
+  main.feels_like = values[felt];
+  wind.gust = values[gusts];
+  if (values[clouds]) {
+    if (!(*values[clouds] >= 0 && *values[clouds] <= 100))
+      return out_of_range(*extras[clouds], parent.member_path("cloud_cover"), "de 0 à 100");
+    sky.clouds = static_cast<std::uint64_t>(std::llround(*values[clouds]));
+  }
+  sky.rain = values[rain];
+  if (values[snowfall]) sky.snow = *values[snowfall] * MILLIMETRES_PER_CENTIMETRE;
+  sky.uv_index = values[uv];
+  return {};
+}
+
+// "2025-03-14T06:52" gives "06:52".
+std::string clock_of(std::string_view time) {
+  if (time.size() < 16 || time[10] != 'T') return printable_text(time);
+  return printable_text(time.substr(11, 5));
+}
+
+// The daily sunrises and sunsets, when the answer has them.
+std::expected<std::vector<SunTimes>, std::string> read_daily(const JsonValue& document, const JsonPath& root) {
+  TRY_LET(top, record_members(document, root, DAILY_RESPONSE_SHAPE));
+  if (top[0] == nullptr) return std::vector<SunTimes>{};
+  const JsonPath path = root.member_path("daily");
+  TRY_LET(members, record_members(*top[0], path, DAILY_SHAPE));
+  std::array<std::vector<std::string>, 3> series;
+  for (std::size_t m = 0; m < members.size(); ++m) {
+    const JsonPath member = path.member_path(DAILY_SHAPE.members[m].name);
+    TRY_ASSIGN(series[m], read_list<std::string>(*members[m], member, read_text));
+    if (series[m].size() > LONGEST_SERIES)
+      return std::unexpected(fmt::format("liste trop longue à `{}`", DAILY_SHAPE.members[m].name));
+  }
+  if (series[1].size() != series[0].size() || series[2].size() != series[0].size())
+    return std::unexpected(std::string("listes de longueurs différentes dans `daily`"));
+  std::vector<SunTimes> days;
+  for (std::size_t d = 0; d < series[0].size(); ++d)
+    days.push_back(SunTimes{
+        .date = printable_text(series[0][d]), .sunrise = clock_of(series[1][d]), .sunset = clock_of(series[2][d])});
+  return days;
+}
+
 }  // namespace
 
 std::string geocoding_url(std::string_view server, std::string_view city) {
@@ -114,7 +203,7 @@ std::string open_meteo_current_url(std::string_view server, const KnownPlace& pl
 }
 
 std::string open_meteo_forecast_url(std::string_view server, const KnownPlace& place) {
-  return forecast_url(server, place, "hourly") + fmt::format("&forecast_days={}", FORECAST_DAYS);
+  return forecast_url(server, place, "hourly") + fmt::format("&daily={}&forecast_days={}", DAILY_VARIABLES, FORECAST_DAYS);
 }
 
 std::expected<std::optional<KnownPlace>, std::string> decode_geocoding_response(std::string_view body) {
@@ -148,10 +237,14 @@ std::expected<WeatherResponse, std::string> decode_open_meteo_current(std::strin
   const JsonPath path = root.member_path("current");
   TRY_LET(members, record_members(*top[0], path, CONDITIONS_SHAPE));
   TRY_LET(conditions, read_conditions(members, member_paths(path)));
-  return WeatherResponse{.main = conditions.main,
-                         .weather = {std::move(conditions.weather)},
-                         .name = place.name,
-                         .wind = conditions.wind};
+  TRY_LET(extras, record_members(*top[0], path, EXTRAS_SHAPE));
+  WeatherResponse response{.main = conditions.main,
+                           .weather = {std::move(conditions.weather)},
+                           .name = place.name,
+                           .wind = conditions.wind,
+                           .sky = {}};
+  TRY(read_extras(extras, path, response.main, response.wind, response.sky, 0, 1));
+  return response;
 }
 
 std::expected<ForecastResponse, std::string> decode_open_meteo_forecast(std::string_view body,
@@ -174,7 +267,16 @@ std::expected<ForecastResponse, std::string> decode_open_meteo_forecast(std::str
       return std::unexpected(fmt::format("listes de longueurs différentes dans `hourly` : {} valeurs à `time`, {} à `{}`",
                                          length, size, CONDITIONS_SHAPE.members[m].name));
   }
-  ForecastResponse forecast{.list = {}, .city = City{.name = place.name}};
+  TRY_LET(extras, record_members(*top[0], path, EXTRAS_SHAPE));
+  for (std::size_t e = 0; e < extras.size(); ++e) {
+    if (extras[e] == nullptr) continue;
+    if (extras[e]->kind != JsonValue::Kind::array)
+      return wrong_type(*extras[e], path.member_path(EXTRAS_SHAPE.members[e].name), "une liste");
+    if (extras[e]->items.size() != length)
+      return std::unexpected(fmt::format("listes de longueurs différentes dans `hourly` : {} valeurs à `time`, {} à `{}`",
+                                         length, extras[e]->items.size(), EXTRAS_SHAPE.members[e].name));
+  }
+  ForecastResponse forecast{.list = {}, .city = City{.name = place.name, .timezone = {}, .sun = {}}};
   forecast.list.reserve(length / 3 + 1);
   // Every third hour from midnight, as the reports were made for.
   for (std::size_t i = 0; i < length; i += 3) {
@@ -185,11 +287,15 @@ std::expected<ForecastResponse, std::string> decode_open_meteo_forecast(std::str
       paths[m] = series_paths[m].index_path(i);
     }
     TRY_LET(conditions, read_conditions(reading, paths));
-    forecast.list.push_back(ForecastEntry{.dt_txt = entry_time(conditions.time),
-                                          .main = conditions.main,
-                                          .weather = {std::move(conditions.weather)},
-                                          .wind = conditions.wind});
+    ForecastEntry entry{.dt_txt = entry_time(conditions.time),
+                        .main = conditions.main,
+                        .weather = {std::move(conditions.weather)},
+                        .wind = conditions.wind,
+                        .sky = {}};
+    TRY(read_extras(extras, path, entry.main, entry.wind, entry.sky, i, std::min<std::size_t>(3, length - i)));
+    forecast.list.push_back(std::move(entry));
   }
+  TRY_ASSIGN(forecast.city.sun, read_daily(document, root));
   return forecast;
 }
 

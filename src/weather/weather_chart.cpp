@@ -215,6 +215,12 @@ std::string day_row(const std::vector<Column>& columns) {
   return row;
 }
 
+// Rain and snow together, in mm; nothing when the service gives neither.
+std::optional<double> fallen(const Sky& sky) {
+  if (!sky.rain && !sky.snow) return std::nullopt;
+  return sky.rain.value_or(0) + sky.snow.value_or(0);
+}
+
 }  // namespace
 
 std::vector<ChartPoint> chart_points(const ForecastResponse& forecast) {
@@ -227,7 +233,7 @@ std::vector<ChartPoint> chart_points(const ForecastResponse& forecast) {
     points.push_back(ChartPoint{.when = std::string(*date) + " " + std::string(time.value_or("00:00")),
                                 .temperature = std::isfinite(entry.main.temp) ? std::optional(entry.main.temp)
                                                                               : std::nullopt,
-                                .rain = entry.rain,
+                                .rain = fallen(entry.sky),
                                 .wind = std::isfinite(entry.wind.speed) ? std::optional(entry.wind.speed)
                                                                         : std::nullopt});
   }

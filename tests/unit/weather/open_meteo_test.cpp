@@ -22,7 +22,8 @@ using testing::WeatherServer;
 constexpr std::string_view SEARCH = "/v1/search";
 constexpr std::string_view FORECAST = "/v1/forecast";
 constexpr std::string_view VARIABLES =
-    "temperature_2m,relative_humidity_2m,pressure_msl,wind_speed_10m,wind_direction_10m,weather_code";
+    "temperature_2m,relative_humidity_2m,pressure_msl,wind_speed_10m,wind_direction_10m,weather_code,"
+    "apparent_temperature,wind_gusts_10m,cloud_cover,rain,snowfall,uv_index";
 
 std::string green(std::string_view text) { return "\x1b[38;2;50;145;100m" + std::string(text) + "\x1b[0m"; }
 std::string block(std::string_view painted) { return "\n " + std::string(painted) + "\n"; }
@@ -97,7 +98,7 @@ TEST(OpenMeteoAddresses, AsTheServiceDocumentsThem) {
                         VARIABLES));
   EXPECT_EQ(open_meteo_forecast_url("https://api.example", place),
             fmt::format("https://api.example/v1/forecast?latitude=51.50853&longitude=-0.12574&hourly={}"
-                        "&wind_speed_unit=ms&timezone=Europe%2FLondon&forecast_days=6",
+                        "&wind_speed_unit=ms&timezone=Europe%2FLondon&daily=sunrise,sunset&forecast_days=6",
                         VARIABLES));
 }
 

@@ -186,8 +186,49 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"duplicate_beside_out_of_range",
                 current_body(R"({"temp":1,"humidity":2,"pressure":3,"v":1e400,"temp":2})"),
                 {"champ `temp` en double"}},
+        Refusal{"gust_as_text", current_body(MAIN, WEATHER, R"({"speed":1,"deg":2,"gust":"fort"})"),
+                {"`wind.gust`", "attendu un nombre"}},
+        Refusal{"clouds_without_cover", current_body().substr(0, current_body().size() - 1) + R"(,"clouds":{}})",
+                {"champ `all` manquant dans struct Clouds à `clouds`"}},
+        Refusal{"cloud_cover_too_big", current_body().substr(0, current_body().size() - 1) + R"(,"clouds":{"all":300}})",
+                {"hors limites à `clouds.all`"}},
+        Refusal{"rain_as_number", current_body().substr(0, current_body().size() - 1) + R"(,"rain":0.4})",
+                {"`rain`", "attendu struct Precipitation"}},
         Refusal{"nested_too_deep", R"({"coord":)" + std::string(200, '[') + std::string(200, ']') + "}",
                 {"128 niveaux"}}));
+
+// What the short answers read besides the reports: gusts, cover, rain and snow, and the city's
+// offset from UTC with today's sunrise and sunset, turned to its local clock.
+TEST(WeatherDecoding, KeepsTheMembersTheAnswersRead) {
+  const auto current = decode_weather_response(current_body().substr(0, current_body().size() - 1) +
+                                               R"(,"clouds":{"all":75},"rain":{"1h":0.4},"snow":{}})");
+  ASSERT_TRUE(current) << current.error();
+  EXPECT_EQ(current->sky.clouds, 75U);
+  EXPECT_EQ(current->sky.rain, 0.4);
+  EXPECT_FALSE(current->sky.snow);
+  EXPECT_FALSE(current->sky.uv_index);
+
+  const auto forecast = decode_forecast_response(
+      R"({"list":[{"dt_txt":"2025-03-14 21:00:00","main":[1,2,3,null],"weather":[],"wind":{"speed":1,"deg":2,"gust":4.5},)"
+      R"("rain":{"3h":1.25},"clouds":{"all":0}}],)"
+      R"("city":{"name":"Lyon","timezone":-18000,"sunrise":1741931520,"sunset":1741974060}})");
+  ASSERT_TRUE(forecast) << forecast.error();
+  EXPECT_EQ(forecast->list[0].wind.gust, 4.5);
+  EXPECT_EQ(forecast->list[0].sky.rain, 1.25);
+  EXPECT_EQ(forecast->list[0].sky.clouds, 0U);
+  EXPECT_EQ(forecast->city.timezone, -18000);
+  ASSERT_EQ(forecast->city.sun.size(), 1U);
+  EXPECT_EQ(forecast->city.sun[0].date, "2025-03-14");
+  EXPECT_EQ(forecast->city.sun[0].sunrise, "00:52");
+  EXPECT_EQ(forecast->city.sun[0].sunset, "12:41");
+
+  // Five hours behind UTC, 00:30 UTC on the 14th is still the evening of the 13th there.
+  const auto before = decode_forecast_response(
+      R"({"list":[],"city":{"name":"Lima","timezone":-18000,"sunrise":1741912200,"sunset":1741956000}})");
+  ASSERT_TRUE(before) << before.error();
+  EXPECT_EQ(before->city.sun.at(0).date, "2025-03-13");
+  EXPECT_EQ(before->city.sun.at(0).sunrise, "19:30");
+}
 
 TEST(ForecastDecoding, NamesTheEntryAtFault) {
   const std::string entry = R"({"dt_txt":"2025-03-14 21:00:00","main":[1,2,3,null],"weather":[],"wind":[1,2]})";
