@@ -21,7 +21,8 @@ std::string city_or_default(Session& session) {
   const std::string& default_city = session.settings.default_city;
   if (!city.empty() || default_city.empty()) return city;
   show_reply(session, Style{.rgb = palette::SECONDARY},
-             reply_frame(session, " Aucune ville précisée : météo pour la ville par défaut, " + default_city + "."));
+             reply_frame(session, " Aucune ville précisée : météo pour la ville par défaut, " +
+                                      session.settings.default_city_written + "."));
   return default_city;
 }
 

@@ -64,11 +64,11 @@ TEST_F(ForgivingProgram, EverydayLinesAskForTheirCities) {
                                   target("/data/2.5/weather", "pau"),
                                   target("/data/2.5/weather", "saint-%C3%A9tienne"),
                               }));
-  EXPECT_NE(ran.out.find("\n ✨ vedidi ✨ Aucune ville précisée : météo pour la ville par défaut, pau.\n"),
+  EXPECT_NE(ran.out.find("\n ✨ Vedidi ✨ Aucune ville précisée : météo pour la ville par défaut, Pau.\n"),
             std::string::npos)
       << ran.out;
   // The empty line brings the prompt back, and no line ends in the search offer.
-  EXPECT_NE(ran.out.find("\n marie: \n marie: "), std::string::npos) << ran.out;
+  EXPECT_NE(ran.out.find("\n Marie: \n Marie: "), std::string::npos) << ran.out;
   EXPECT_EQ(ran.out.find("Voulez-vous que je recherche sur Internet"), std::string::npos) << ran.out;
 }
 
