@@ -15,6 +15,7 @@ namespace orvane {
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<std::expected<bool, Failure>> run_lines(Session& session, std::vector<std::string> lines) {
   bool all_succeeded = true;
+  session.one_shot = true;
   for (std::string& line : lines) {
     // Nobody is there to be bidden farewell: a quit word ends the lines at once.
     session.line = trim_white_space(line);

@@ -153,7 +153,6 @@ TEST_F(CommandLine, AFailedFeatureMakesTheStatusOne) {
        "Aucune application trouvée pour 'nom\\u{1b}]0;titre\\u{7}'"},
       {"calculation error", "2/0", "Division par zéro impossible"},
       {"update failure", "mise à jour", "Erreur pendant la mise à jour : Téléchargement impossible (HTTP 404"},
-      {"invalid answer to the search offer", "bof", "Merci de répondre par 'o' (oui) ou 'n' (non)."},
   };
   for (const FailureCase& test : cases) {
     SCOPED_TRACE(test.name);
@@ -182,6 +181,17 @@ TEST_F(CommandLine, QuestionsReadTheirAnswerAndTheEndOfInputDeclines) {
       << declined.out;
   const auto answered = run({"-c", "bof"}, "n\n");
   EXPECT_EQ(answered.status, 0);
+  // An answer that is neither yes nor no is followed by the next one, as the user would type it
+  // after the reminder; the end of input still declines.
+  for (const std::string_view answers : {"peut-être\nouais\nn\n", "peut-être\n"}) {
+    SCOPED_TRACE(answers);
+    const auto retried = run({"-c", "bof", "-c", "3*3"}, std::string(answers));
+    EXPECT_EQ(retried.status, 0);
+    EXPECT_NE(retried.out.find("(o/n)\n\n Marie: \n ✨ Vedidi ✨ Merci de répondre par 'o' (oui) ou 'n' (non).\n\n Marie: "),
+              std::string::npos)
+        << retried.out;
+    EXPECT_NE(retried.out.find("3 * 3 = 9"), std::string::npos) << retried.out;
+  }
   const auto menu_left = run({"-c", "launcher"}, "q\n");
   EXPECT_EQ(menu_left.status, 0);
   const auto menu_wrong = run({"-c", "launcher"}, "9\n");
