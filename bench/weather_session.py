@@ -15,7 +15,7 @@ import subprocess
 import sys
 import time
 
-PROMPT = b"marie: "
+PROMPT = b"Marie: "
 
 
 def read_until_prompt(process, deadline=30.0):

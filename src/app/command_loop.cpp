@@ -25,6 +25,7 @@
 #include "tools/reminders.hpp"
 #include "tools/timer.hpp"
 #include "tools/web_search.hpp"
+#include "unicode/printable_text.hpp"
 #include "unicode/text.hpp"
 #include "update/download.hpp"
 #include "weather/question_command.hpp"
@@ -83,7 +84,8 @@ asio::awaitable<TurnResult> run_due_items(Session& session) {
       announce_timer_end(session, *item);
       continue;
     }
-    show_reply(session, Style{.rgb = palette::UNDER_WAY}, reply_frame(session, " ⏰ Commande programmée : " + item->line));
+    show_reply(session, Style{.rgb = palette::UNDER_WAY},
+               reply_frame(session, " ⏰ Commande programmée : " + printable_text(item->line)));
     const TurnResult result = co_await run_line(session, std::move(item->line));
     if (!result || *result != Turn::next) co_return result;
   }

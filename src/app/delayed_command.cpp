@@ -7,6 +7,7 @@
 #include "app/command_loop.hpp"
 #include "session/palette.hpp"
 #include "tools/timer.hpp"
+#include "unicode/printable_text.hpp"
 #include "unicode/text.hpp"
 
 namespace orvane {
@@ -30,12 +31,13 @@ asio::awaitable<TurnResult> schedule_delayed_command(Session& session) {
   if (!understood || request->delay <= std::chrono::seconds{}) {
     session.line_failed = true;
     show_reply(session, Style{.rgb = palette::REFUSAL},
-               reply_frame(session, " Je ne saurais pas quoi faire de « " + request->line +
+               reply_frame(session, " Je ne saurais pas quoi faire de « " + printable_text(request->line) +
                                         " » : rien n'est programmé."));
     co_return Turn::next;
   }
   show_reply(session, Style{.rgb = palette::ANSWER},
-             reply_frame(session, " C'est noté : « " + request->line + " » dans " + format_duration(request->delay) + "."));
+             reply_frame(session, " C'est noté : « " + printable_text(request->line) + " » dans " +
+                                      format_duration(request->delay) + "."));
   session.scheduled.push_back(
       ScheduledItem{session.services.steady_now() + request->delay, request->delay, {}, request->line});
   co_return Turn::next;

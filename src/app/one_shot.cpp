@@ -15,10 +15,12 @@ namespace orvane {
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<std::expected<bool, Failure>> run_lines(Session& session, std::vector<std::string> lines) {
   bool all_succeeded = true;
+  session.one_shot = true;
   for (std::string& line : lines) {
     // Nobody is there to be bidden farewell: a quit word ends the lines at once.
-    session.lowered_line = to_lower(trim_white_space(line));
-    if (is_quit_request(session)) break;
+    session.line = trim_white_space(line);
+    session.lowered_line = to_lower(session.line);
+    if (in_mode(session.settings.forgiving_mode, QUIT_ROW).holds(session)) break;
     CO_TRY_LET(result, co_await run_line(session, std::move(line)));
     if (session.line_failed) all_succeeded = false;
     if (result == Turn::quit) break;

@@ -94,6 +94,7 @@ asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services, 
   // Names from the file are printed on every turn: no control character of theirs reaches the terminal.
   settings.assistant_name = printable_text(settings.assistant_name);
   settings.user_name = printable_text(settings.user_name);
+  settings.default_city_written = printable_text(settings.default_city_written);
   const bool keyless = settings.weather_service == WeatherService::open_meteo;
   if (!keyless && !is_real_api_key(settings.api_key)) {
     services.err << "⚠️  " << NO_REAL_API_KEY_WARNING << '\n';
@@ -132,7 +133,7 @@ asio::awaitable<std::expected<void, Failure>> run_main_task(Services& services, 
   // Without a real key the warning above has said it: no weather is shown.
   if (settings.startup_weather && (keyless || is_real_api_key(settings.api_key))) {
     const std::string announcement =
-        "Affichage automatique de la météo pour la ville : " + printable_text(settings.default_city);
+        "Affichage automatique de la météo pour la ville : " + settings.default_city_written;
     out << paint(services.colour, palette::CONVERSATION, "\n " + reply_frame(session, " " + announcement)) << '\n';
     speak(session, announcement);
     std::string city = settings.default_city;

@@ -92,8 +92,9 @@ std::expected<ConfigMap, ConfigError> parse_config(std::string_view contents) {
     const std::size_t equals = line.find('=');
     if (equals == std::string::npos) continue;
     std::string key = replace_all(to_lower(trim_white_space(std::string_view(line).substr(0, equals))), " ", "_");
-    std::string value = to_lower(trim_white_space(std::string_view(line).substr(equals + 1)));
-    map.insert_or_assign(std::move(key), std::move(value));
+    std::string written = trim_white_space(std::string_view(line).substr(equals + 1));
+    std::string value = to_lower(written);
+    map.insert_or_assign(std::move(key), ConfigValue{.value = std::move(value), .written = std::move(written)});
   }
   return map;
 }
@@ -115,7 +116,13 @@ std::expected<ConfigMap, ConfigError> read_config(const std::filesystem::path& c
 std::optional<std::string> config_value(const ConfigMap& map, std::string_view key) {
   const auto found = map.find(std::string(key));
   if (found == map.end()) return std::nullopt;
-  return found->second;
+  return found->second.value;
+}
+
+std::optional<std::string> config_written_value(const ConfigMap& map, std::string_view key) {
+  const auto found = map.find(std::string(key));
+  if (found == map.end()) return std::nullopt;
+  return found->second.written;
 }
 
 }  // namespace orvane

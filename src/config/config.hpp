@@ -13,7 +13,14 @@ namespace orvane {
 inline constexpr std::string_view CONFIG_FILE_NAME = "assistantorvaneconf.tkt";
 extern const std::string_view DEFAULT_CONFIG_CONTENTS;
 
-using ConfigMap = std::unordered_map<std::string, std::string>;
+// A value trimmed and lower-cased, as every setting compares it, beside the same value trimmed
+// only, for the names that are shown as the user wrote them.
+struct ConfigValue {
+  std::string value{};
+  std::string written{};
+};
+
+using ConfigMap = std::unordered_map<std::string, ConfigValue>;
 
 // The French message and, for a failure reported by the system, its description.
 struct ConfigError {
@@ -31,5 +38,7 @@ struct ConfigError {
 [[nodiscard]] std::expected<ConfigMap, ConfigError> parse_config(std::string_view contents);
 
 std::optional<std::string> config_value(const ConfigMap& map, std::string_view key);
+// The value as written in the file, only trimmed.
+std::optional<std::string> config_written_value(const ConfigMap& map, std::string_view key);
 
 }  // namespace orvane

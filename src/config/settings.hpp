@@ -19,7 +19,8 @@ struct Settings {
   std::string api_key{};                // apikey
   bool voice_help = false;              // aide_vocale
   bool startup_weather = false;         // afficher_la_meteo_au_demarrage
-  std::string default_city{};           // ville_par_defaut; "Paris" when absent
+  std::string default_city{};           // ville_par_defaut, lower-cased for the requests; "Paris" when absent
+  std::string default_city_written{};   // the same as written, for the texts that name it
   std::string weather_server{};         // serveur_meteo
   WeatherService weather_service = WeatherService::openweathermap;  // service_meteo
   bool weather_service_named = false;   // service_meteo is in the file, whatever its value

@@ -36,6 +36,24 @@ std::string key_of(std::string_view text) {
   return replace_all(key, "’", "'");
 }
 
+// Words that turn a sentence into a negation wherever they stand.
+constexpr std::array<std::string_view, 8> NEGATIONS{"ne", "pas", "jamais", "aucun", "aucune", "non", "nan", "sans"};
+
+// Words that ask, wherever they stand; "ou" is not among them, since "où" loses its accent in the key.
+constexpr std::array<std::string_view, 13> QUESTION_WORDS{
+    "qui",  "quoi",   "quand",   "comment", "pourquoi", "combien", "quel",
+    "quels", "quelle", "quelles", "lequel",  "laquelle", "est-ce"};
+
+// The subject put after its verb: "as-tu", "peut-on", "a-t-il", "fais-tu".
+constexpr std::array<std::string_view, 9> INVERTED_SUBJECTS{"-tu", "-vous", "-il", "-elle", "-on", "-ils", "-elles", "-je", "-nous"};
+
+template <std::size_t N>
+bool is_one_of(std::string_view key, const std::array<std::string_view, N>& table) {
+  for (const std::string_view entry : table)
+    if (key == entry) return true;
+  return false;
+}
+
 bool ends_with_keys(const std::vector<ForgivingWord>& words, std::initializer_list<std::string_view> keys) {
   if (words.size() < keys.size()) return false;
   auto word = words.end() - static_cast<std::ptrdiff_t>(keys.size());
@@ -67,8 +85,13 @@ std::vector<ForgivingWord> forgiving_words(std::string_view lowered) {
   std::vector<ForgivingWord> words;
   for (const std::string& piece : split_white_space(lowered)) {
     const std::string_view text = strip_edge_marks(piece);
-    if (text.empty()) continue;
-    words.push_back(ForgivingWord{.text = std::string(text), .key = key_of(text)});
+    // A lone "," still ends the word before it.
+    const bool ends_clause = piece.ends_with(',') || piece.ends_with(';');
+    if (text.empty()) {
+      if (ends_clause && !words.empty()) words.back().ends_clause = true;
+      continue;
+    }
+    words.push_back(ForgivingWord{.text = std::string(text), .key = key_of(text), .ends_clause = ends_clause});
   }
   while (drop_polite_tail(words)) {
   }
@@ -82,6 +105,26 @@ std::string forgiving_key_line(const std::vector<ForgivingWord>& words) {
     line += word.key;
   }
   return line;
+}
+
+bool has_negation(const std::vector<ForgivingWord>& words) {
+  for (const ForgivingWord& word : words) {
+    if (is_one_of(word.key, NEGATIONS)) return true;
+    // "n'importe" asks for nothing less; every other elided "ne" denies.
+    if (word.key.starts_with("n'") && !word.key.starts_with("n'import")) return true;
+  }
+  return false;
+}
+
+bool is_question(std::string_view lowered, const std::vector<ForgivingWord>& words) {
+  if (lowered.find('?') != std::string_view::npos || lowered.find("¿") != std::string_view::npos) return true;
+  for (const ForgivingWord& word : words) {
+    // "qu'est-ce", "qu'y a-t-il"; "quoi" and the like alone.
+    if (is_one_of(word.key, QUESTION_WORDS) || word.text == "où" || word.key.starts_with("qu'est")) return true;
+    for (const std::string_view subject : INVERTED_SUBJECTS)
+      if (word.key.size() > subject.size() && word.key.ends_with(subject)) return true;
+  }
+  return false;
 }
 
 std::string join_texts(const std::vector<ForgivingWord>& words, std::size_t first, std::size_t last) {

@@ -11,6 +11,7 @@ namespace orvane {
 struct ForgivingWord {
   std::string text{};  // as typed in the lower-cased line, punctuation at its ends removed
   std::string key{};   // `text` without accents, "’" written "'"
+  bool ends_clause = false;  // a comma or a semicolon came right after it: "Lyon, France"
 };
 
 // The line's words, without the words that are only punctuation (the French " ?") and without
@@ -22,5 +23,14 @@ std::string forgiving_key_line(const std::vector<ForgivingWord>& words);
 
 // The texts of words[first, last) joined by single spaces.
 std::string join_texts(const std::vector<ForgivingWord>& words, std::size_t first, std::size_t last);
+
+// "ne", "n'…", "pas", "jamais", "aucun"... anywhere: "ne fais pas la mise à jour", "pas de maj".
+bool has_negation(const std::vector<ForgivingWord>& words);
+
+// A question rather than a request: a question mark, a question word ("qui", "quoi",
+// "comment", "pourquoi", "c'est quoi"...) or a verb put before its subject ("as-tu", "est-ce").
+// Polite requests that open with "peux-tu" or "tu peux" are questions too: callers that accept
+// them look for them first.
+bool is_question(std::string_view lowered, const std::vector<ForgivingWord>& words);
 
 }  // namespace orvane

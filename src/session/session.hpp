@@ -56,6 +56,9 @@ struct Session {
   // application, a calculation error...); the command loop clears it before each line, and the
   // one-shot mode turns it into the exit status.
   bool line_failed = false;
+  // The lines come from the command line and standard input holds only the answers to the
+  // questions: an answer that is neither yes nor no is followed by the next one.
+  bool one_shot = false;
   CommandHistory history{};
   // By the city as the user wrote it, lower-cased.
   std::map<std::string, KnownPlace, std::less<>> known_places{};

@@ -1,6 +1,7 @@
 // Recognising questions about the assistant, and the answer.
 #include "tools/about.hpp"
 
+#include <algorithm>
 #include <ostream>
 
 #include "session/palette.hpp"
@@ -13,6 +14,9 @@ namespace orvane {
 namespace {
 
 constexpr std::size_t ABOUT_WIDTH = 80;
+
+// Spoken ways of asking who someone is, beside the phrases every mode knows.
+constexpr std::array<std::string_view, 4> SPOKEN_WHO{"c est qui", "qui c est", "c qui", "qui est ce"};
 
 // A pattern that does not compile matches nothing.
 bool matches(const std::string& pattern, std::string_view text) { return regex_search(pattern, text).value_or(false); }
@@ -65,7 +69,13 @@ bool holds_forgiving_about(const Session& session) {
   if (is_about_request(session) || is_forgiving_about_request(session.lowered_line)) return true;
   // "c'est quoi Orvane", "qu'est-ce que Orvane": the phrases are listed with spaces in between.
   std::string spaced = replace_all(replace_all(session.lowered_line, "’", " "), "'", " ");
-  return is_question_about(replace_all(spaced, "-", " "), "Orvane");
+  spaced = replace_all(spaced, "-", " ");
+  if (is_question_about(spaced, "Orvane")) return true;
+  // "c'est qui Orvane ?", "Orvane, c'est qui ?"
+  const std::string normalized = normalize_text(spaced);
+  return contains(normalized, "orvane") && std::any_of(SPOKEN_WHO.begin(), SPOKEN_WHO.end(), [&normalized](std::string_view phrase) {
+           return contains(normalized, phrase);
+         });
 }
 
 }  // namespace orvane

@@ -134,17 +134,35 @@ bool is_calculation_request(const Session& session) {
   return session.lowered_line.find_first_of("+-*/") != std::string::npos;
 }
 
-// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
-asio::awaitable<TurnResult> show_calculation(Session& session) {
-  const std::string expression = normalize_expression(session.lowered_line);
+namespace {
+
+void show_calculation_of(Session& session, std::string_view text) {
+  const std::string expression = normalize_expression(text);
   const CalcResult result = calculate(expression);
   if (!result) session.line_failed = true;
   const std::string answer = result ? " Voici le résultat à votre calcul : " + expression + " = " + format_number(*result)
                                     : " Il y a une erreur " + std::string(result.error());
   show_reply(session, Style{.rgb = palette::ANSWER}, reply_frame(session, answer));
+}
+
+}  // namespace
+
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
+asio::awaitable<TurnResult> show_calculation(Session& session) {
+  show_calculation_of(session, session.lowered_line);
   co_return Turn::next;
 }
 
-bool holds_forgiving_calculation(const Session& session) { return looks_like_arithmetic(session.lowered_line); }
+bool holds_forgiving_calculation(const Session& session) {
+  return looks_like_arithmetic(session.lowered_line) || forgiving_expression(session.lowered_line).has_value();
+}
+
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
+asio::awaitable<TurnResult> show_forgiving_calculation(Session& session) {
+  // A line that only looks like arithmetic ("5 * abc") is calculated as it stands, for its error.
+  const std::optional<std::string> expression = forgiving_expression(session.lowered_line);
+  show_calculation_of(session, expression ? *expression : session.lowered_line);
+  co_return Turn::next;
+}
 
 }  // namespace orvane

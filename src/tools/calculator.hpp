@@ -38,10 +38,13 @@ std::string format_number(double value);
 bool is_calculation_request(const Session& session);
 // Calculates the lower-cased line and shows the result or the error in the reply frame.
 [[nodiscard]] asio::awaitable<TurnResult> show_calculation(Session& session);
-// The forgiving mode takes only a line that looks like arithmetic: "fait-il" and "es-tu" never
-// reach the calculator.
+// The forgiving mode takes only a line that looks like arithmetic, in symbols or in words
+// ("combien font 12 * 3 ?", "10 divisé par 4"): "fait-il" and "es-tu" never reach the calculator.
 bool holds_forgiving_calculation(const Session& session);
+// Calculates the arithmetic found in the sentence.
+[[nodiscard]] asio::awaitable<TurnResult> show_forgiving_calculation(Session& session);
 
-inline constexpr CommandRow CALCULATOR_ROW{is_calculation_request, show_calculation, holds_forgiving_calculation};
+inline constexpr CommandRow CALCULATOR_ROW{is_calculation_request, show_calculation, holds_forgiving_calculation,
+                                           show_forgiving_calculation};
 
 }  // namespace orvane

@@ -13,9 +13,40 @@ namespace {
 
 constexpr std::array<std::string_view, 8> LAUNCH_VERBS{"lance", "lancer", "ouvre",   "ouvrir",
                                                        "demarre", "demarrer", "execute", "executer"};
-constexpr std::array<std::string_view, 6> ARTICLES{"le", "la", "les", "l'", "un", "une"};
+constexpr std::array<std::string_view, 8> ARTICLES{"le", "la", "les", "l'", "un", "une", "des", "du"};
 constexpr std::array<std::string_view, 8> APPLICATION_WORDS{
     "application", "l'application", "appli", "l'appli", "app", "programme", "logiciel", "jeu"};
+
+// What may follow an article and still name a program to start: "ouvre le navigateur".
+constexpr std::array<std::string_view, 11> PROGRAM_KINDS{"navigateur", "terminal", "calculatrice", "horloge",
+                                                         "musique",    "photos",   "cartes",       "store",
+                                                         "explorateur", "editeur", "console"};
+
+// Operators said in words, as keys.
+struct SpokenOperator {
+  std::string_view word;
+  std::string_view symbol;
+};
+constexpr std::array<SpokenOperator, 7> SPOKEN_OPERATORS{{
+    {"plus", "+"}, {"moins", "-"}, {"fois", "*"}, {"x", "*"}, {"multiplie", "*"}, {"divise", "/"}, {"sur", "/"},
+}};
+
+// What comes around the arithmetic in a sentence: "calcule", "combien font", "ça fait combien".
+constexpr std::array<std::string_view, 19> CALCULATION_OPENINGS{
+    "calcule", "calculer", "calcul", "calcule-moi", "combien", "font", "fait", "ca", "donne", "donne-moi",
+    "moi",     "dis",      "dis-moi", "le",         "resultat", "de",  "peux-tu", "me",  "fais"};
+constexpr std::array<std::string_view, 7> CALCULATION_TAILS{"=", "egal", "egale", "combien", "ca", "fait", "font"};
+
+// "lance pas firefox": the spoken negation without "ne".
+constexpr std::array<std::string_view, 4> NEGATIONS_AFTER_VERB{"pas", "jamais", "rien", "plus"};
+
+// Polite ways into a request, as keys of words: "peux-tu lancer firefox", "je voudrais ouvrir steam".
+constexpr std::array<std::array<std::string_view, 2>, 17> OPENINGS{{
+    {"peux-tu", ""},     {"peux", "tu"},     {"tu", "peux"},       {"pourrais-tu", ""}, {"pourrais", "tu"},
+    {"tu", "pourrais"},  {"pouvez-vous", ""}, {"vous", "pouvez"},  {"pourriez-vous", ""}, {"je", "voudrais"},
+    {"je", "veux"},      {"j'aimerais", ""}, {"je", "souhaite"},   {"veux-tu", ""},     {"voudrais-tu", ""},
+    {"merci", "de"},     {"il", "faut"},
+}};
 
 constexpr std::array<std::string_view, 12> HELP_LINES{
     "aide",  "aide moi", "aide-moi",          "aidez-moi",      "aidez moi",         "help",
@@ -40,6 +71,23 @@ bool is_launch_verb(std::string_view key) {
   return hyphen != std::string_view::npos && key.substr(hyphen) == "-moi" && is_one_of(key.substr(0, hyphen), LAUNCH_VERBS);
 }
 
+// How many words the polite opening takes at the start of the line; "stp" or "svp"
+// may come first too.
+std::size_t opening_length(const std::vector<ForgivingWord>& words) {
+  std::size_t at = 0;
+  if (at < words.size() && (words[at].key == "stp" || words[at].key == "svp")) ++at;
+  for (const auto& opening : OPENINGS) {
+    const std::size_t length = opening[1].empty() ? 1 : 2;
+    if (at + length > words.size() || words[at].key != opening[0]) continue;
+    if (length == 2 && words[at + 1].key != opening[1]) continue;
+    return at + length;
+  }
+  return at;
+}
+
+// "m'ouvrir firefox": the verb after an elided "me".
+std::string_view without_elided_me(std::string_view key) { return key.starts_with("m'") ? key.substr(2) : key; }
+
 }  // namespace
 
 bool looks_like_arithmetic(std::string_view line) {
@@ -56,17 +104,61 @@ bool looks_like_arithmetic(std::string_view line) {
 
 std::optional<std::string> forgiving_application_name(std::string_view lowered) {
   const std::vector<ForgivingWord> words = forgiving_words(lowered);
-  const auto verb = std::find_if(words.begin(), words.end(),
-                                 [](const ForgivingWord& word) { return is_launch_verb(word.key); });
-  if (verb == words.end()) return std::nullopt;
-  std::size_t start = static_cast<std::size_t>(verb - words.begin()) + 1;
+  // A launch is asked for by a line that starts with its verb, perhaps after a polite opening:
+  // "qui a lancé htop", "comment lancer htop" and "ne lance pas htop" ask for nothing.
+  std::size_t verb = opening_length(words);
+  if (verb < words.size() && (words[verb].key == "me" || words[verb].key == "moi")) ++verb;
+  if (verb >= words.size() || !is_launch_verb(without_elided_me(words[verb].key))) return std::nullopt;
+  std::size_t start = verb + 1;
   if (start < words.size() && words[start].key == "moi") ++start;
+  if (start < words.size() && is_one_of(words[start].key, NEGATIONS_AFTER_VERB)) return std::nullopt;
   // The name itself may be "le", as long as it comes last.
-  if (start + 1 < words.size() && is_one_of(words[start].key, ARTICLES)) ++start;
-  if (start + 1 < words.size() && is_one_of(words[start].key, APPLICATION_WORDS)) ++start;
+  if (start + 1 < words.size() && is_one_of(words[start].key, ARTICLES)) {
+    // After an article comes a kind of program, never any thing: "démarre la voiture" and
+    // "lance une recherche sur les chats" are no launch requests.
+    const std::string_view kind = words[start + 1].key;
+    if (is_one_of(kind, APPLICATION_WORDS)) {
+      start += 2;
+    } else if (is_one_of(kind, PROGRAM_KINDS)) {
+      start += 1;
+    } else {
+      return std::nullopt;
+    }
+  } else if (start + 1 < words.size() && is_one_of(words[start].key, APPLICATION_WORDS)) {
+    ++start;
+  }
   std::string name = join_texts(words, start, words.size());
   if (name.empty()) return std::nullopt;
   return name;
+}
+
+std::optional<std::string> forgiving_expression(std::string_view lowered) {
+  const std::vector<ForgivingWord> words = forgiving_words(lowered);
+  // Operator words become their symbols, as words of their own.
+  std::vector<ForgivingWord> tokens;
+  for (std::size_t at = 0; at < words.size(); ++at) {
+    const std::string_view key = words[at].key;
+    const auto spoken = std::find_if(SPOKEN_OPERATORS.begin(), SPOKEN_OPERATORS.end(),
+                                     [key](const SpokenOperator& op) { return op.word == key; });
+    if (spoken == SPOKEN_OPERATORS.end()) {
+      tokens.push_back(words[at]);
+      continue;
+    }
+    tokens.push_back(ForgivingWord{.text = std::string(spoken->symbol), .key = std::string(spoken->symbol)});
+    // "multiplié par", "divisé par".
+    if (at + 1 < words.size() && words[at + 1].key == "par") ++at;
+  }
+  std::size_t first = 0;
+  while (first < tokens.size() && is_one_of(tokens[first].key, CALCULATION_OPENINGS)) ++first;
+  std::size_t last = tokens.size();
+  while (last > first && is_one_of(tokens[last - 1].key, CALCULATION_TAILS)) --last;
+  const std::string expression = join_texts(tokens, first, last);
+  // Whatever words are left belong to some other request.
+  const bool only_arithmetic = std::all_of(expression.begin(), expression.end(), [](char c) {
+    return is_ascii_digit(c) || c == ' ' || c == '.' || c == '+' || c == '-' || c == '*' || c == '/';
+  });
+  if (!only_arithmetic || !looks_like_arithmetic(expression)) return std::nullopt;
+  return expression;
 }
 
 bool is_forgiving_help_request(std::string_view lowered) {

@@ -13,9 +13,11 @@ namespace orvane {
 // "10 / 4". Never "fait-il", "sommes-nous" or "covid-19".
 bool looks_like_arithmetic(std::string_view line);
 
-// The application named after the first launch verb ("lance", "lancer", "ouvre", "démarre",
-// "exécute"...), without "moi", an article or "l'application" before it and without the
-// polite tail; nothing when the line has no launch verb or names nothing after it.
+// The application named after the launch verb ("lance", "lancer", "ouvre", "démarre",
+// "exécute"...) that opens the line, perhaps after a polite opening ("peux-tu", "tu peux",
+// "je voudrais"...), without "moi", "l'application" or an article and a kind of program
+// ("le navigateur") before it and without the polite tail. Nothing for a question, a
+// negation, an article before any other thing ("démarre la voiture"), or no name at all.
 std::optional<std::string> forgiving_application_name(std::string_view lowered);
 
 // "aide", "aide-moi", "aidez-moi", "help", "j'ai besoin d'aide", with or without punctuation.
@@ -23,5 +25,10 @@ bool is_forgiving_help_request(std::string_view lowered);
 
 // "qui es-tu ?", "présente-toi", "comment tu t'appelles" and the like.
 bool is_forgiving_about_request(std::string_view lowered);
+
+// The arithmetic in a sentence, written for the calculator: "calcule 7 * 6", "combien font
+// 12 * 3 ?", "12 fois 3", "10 divisé par 4" give "7 * 6", "12 * 3", "12 * 3", "10 / 4".
+// Nothing when what is left does not look like arithmetic.
+std::optional<std::string> forgiving_expression(std::string_view lowered);
 
 }  // namespace orvane

@@ -126,17 +126,16 @@ asio::awaitable<TurnResult> launch_then_pause(Session& session) {
   co_return Turn::next;
 }
 
+// Only a line that opens with a launch verb: "lance " anywhere in a question or a refusal
+// ("qui lance htop ?", "ne lance pas htop") starts nothing in this mode.
 bool holds_forgiving_launch(const Session& session) {
-  return is_launch_request(session) || forgiving_application_name(session.lowered_line).has_value();
+  return forgiving_application_name(session.lowered_line).has_value();
 }
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<TurnResult> run_forgiving_launch(Session& session) {
-  // "relance steam" has no launch verb of its own: it keeps the fixed reading.
   const auto name = forgiving_application_name(session.lowered_line);
-  const bool launched = name ? launch_named_application(session.services, *name)
-                             : launch_application(session.services, session.lowered_line);
-  if (!launched) session.line_failed = true;
+  if (!name || !launch_named_application(session.services, *name)) session.line_failed = true;
   session.services.sleep(std::chrono::seconds(2));
   co_return Turn::next;
 }

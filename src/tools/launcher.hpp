@@ -44,7 +44,8 @@ bool launch_named_application(Services& services, std::string_view name);
 // pause that blocks the thread so that the started program can take the console first.
 bool is_launch_request(const Session& session);
 [[nodiscard]] asio::awaitable<TurnResult> launch_then_pause(Session& session);
-// The forgiving mode also takes the other launch verbs ("ouvre", "lancer", "démarre"...).
+// The forgiving mode takes the other launch verbs too ("ouvre", "lancer", "démarre"...), but only
+// at the start of the request.
 bool holds_forgiving_launch(const Session& session);
 [[nodiscard]] asio::awaitable<TurnResult> run_forgiving_launch(Session& session);
 

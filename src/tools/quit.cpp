@@ -1,18 +1,36 @@
 // The farewell.
 #include "tools/quit.hpp"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <ostream>
 
 #include "platform/interruption.hpp"
+#include "session/forgiving_words.hpp"
 #include "session/palette.hpp"
 #include "session/phrases.hpp"
 #include "session/speak.hpp"
 
 namespace orvane {
+namespace {
+
+// Whole lines, as keys of words without accents, punctuation or polite tail.
+constexpr std::array<std::string_view, 16> GOODBYES{
+    "quitter",  "quit",      "exit",       "au revoir", "a plus", "a+",     "a plus tard", "a bientot",
+    "bye",      "bye bye",   "bye-bye",    "ciao",      "tchao",  "adieu",  "salut a plus", "merci au revoir",
+};
+
+}  // namespace
 
 bool is_quit_request(const Session& session) {
   return session.lowered_line == "quitter" || session.lowered_line == "exit";
+}
+
+bool holds_forgiving_quit(const Session& session) {
+  if (is_quit_request(session)) return true;
+  const std::string line = forgiving_key_line(forgiving_words(session.lowered_line));
+  return std::find(GOODBYES.begin(), GOODBYES.end(), line) != GOODBYES.end();
 }
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task

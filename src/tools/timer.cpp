@@ -11,6 +11,7 @@
 #include "session/durations.hpp"
 #include "session/palette.hpp"
 #include "session/speak.hpp"
+#include "unicode/printable_text.hpp"
 #include "unicode/text.hpp"
 
 namespace orvane {
@@ -100,7 +101,9 @@ TimerRequest read_request(std::string_view lowered, bool loose) {
 }
 
 std::string timer_title(const ScheduledItem& timer) {
-  return "minuteur" + (timer.name.empty() ? "" : " " + timer.name) + " (" + format_duration(timer.duration) + ")";
+  // The name is the user's own text: it is shown, never obeyed by the terminal.
+  return "minuteur" + (timer.name.empty() ? "" : " " + printable_text(timer.name)) + " (" +
+         format_duration(timer.duration) + ")";
 }
 
 std::vector<ScheduledItem>::iterator find_timer(Session& session, const TimerRequest& request) {
@@ -151,7 +154,7 @@ asio::awaitable<TurnResult> run_request(Session& session, bool loose) {
       }
       ScheduledItem timer{session.services.steady_now() + request.duration, request.duration, request.name, {}};
       answer(session,
-             "C'est parti : minuteur" + (timer.name.empty() ? "" : " " + timer.name) + " de " +
+             "C'est parti : minuteur" + (timer.name.empty() ? "" : " " + printable_text(timer.name)) + " de " +
                  format_duration(timer.duration) + ".",
              true);
       items.push_back(std::move(timer));
@@ -192,7 +195,7 @@ asio::awaitable<TurnResult> run_request(Session& session, bool loose) {
         break;
       }
       const std::string what = found->line.empty() ? "Le " + timer_title(*found) + " est annulé."
-                                                   : "La commande « " + found->line + " » est annulée.";
+                                                   : "La commande « " + printable_text(found->line) + " » est annulée.";
       items.erase(found);
       answer(session, what, false);
       break;

@@ -11,6 +11,9 @@
 namespace orvane {
 namespace {
 
+constexpr std::string_view REMINDER = " Merci de répondre par 'o' (oui) ou 'n' (non).";
+
+bool is_yes_or_no(std::string_view answer) { return answer == "o" || answer == "oui" || answer == "n" || answer == "non"; }
 
 }  // namespace
 
@@ -32,11 +35,19 @@ asio::awaitable<TurnResult> web_search_offer(Session& session) {
              reply_frame(session, " Désolé mais votre saisie est erronée. Voulez-vous que je recherche sur Internet ? (o/n)"));
   speak(session, "Désolé mais votre saisie est eronne. Voulez-vous que je recherche sur Internet ? (o/n)");
   // Unlike the command prompt, the ": " stays outside the colour here.
-  const ReadLineResult read = services.read_line(
-      "\n " + paint(services.colour, Style{.basic = BasicColour::blue, .bold = true}, session.settings.user_name) + ": ");
-  if (!read) co_return std::unexpected(Failure{"Erreur lecture confirmation: " + read.error()});
-  if (!read->has_value()) co_return Turn::end_of_input;
-  const std::string answer = to_lower(trim_white_space(**read));
+  const std::string prompt =
+      "\n " + paint(services.colour, Style{.basic = BasicColour::blue, .bold = true}, session.settings.user_name) + ": ";
+  std::string answer;
+  while (true) {
+    const ReadLineResult read = services.read_line(prompt);
+    if (!read) co_return std::unexpected(Failure{"Erreur lecture confirmation: " + read.error()});
+    if (!read->has_value()) co_return Turn::end_of_input;
+    answer = to_lower(trim_white_space(**read));
+    if (!session.one_shot || is_yes_or_no(answer)) break;
+    // In a session the user reads the reminder and types the next line; from the command line
+    // the next answer on standard input is read, as the user would type it after the reminder.
+    show_reply(session, Style{.rgb = palette::TROUBLE}, reply_frame(session, REMINDER));
+  }
 
   if (answer == "o" || answer == "oui") {
     show_reply(session, Style{.rgb = palette::UNDER_WAY}, reply_frame(session, " Parfait. Je lance une recherche sur le navigateur."));
@@ -52,7 +63,7 @@ asio::awaitable<TurnResult> web_search_offer(Session& session) {
     }
   } else if (answer != "n" && answer != "non") {
     session.line_failed = true;
-    show_reply(session, Style{.rgb = palette::TROUBLE}, reply_frame(session, " Merci de répondre par 'o' (oui) ou 'n' (non)."));
+    show_reply(session, Style{.rgb = palette::TROUBLE}, reply_frame(session, REMINDER));
   }
   co_return Turn::next;
 }

@@ -44,7 +44,8 @@ asio::awaitable<void> run_update_command(Session& session);
 
 // The command loop's check and branch.
 bool holds_update_request(const Session& session);
-// The same keywords as whole words, so that "météo à majorque" stays a weather request.
+// The same keywords as whole words, so that "météo à majorque" stays a weather request; never
+// in a negation or a question.
 bool holds_forgiving_update(const Session& session);
 [[nodiscard]] asio::awaitable<TurnResult> update_turn(Session& session);
 

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane {
 
@@ -15,13 +16,20 @@ bool is_forgiving_forecast_request(std::string_view lowered);
 // "météo" with or without accents, "quel temps", "temps qu'il fait", "temps fait-il".
 bool is_forgiving_current_weather_request(std::string_view lowered);
 
-// The city of a weather request, lower-cased as given, accents kept; empty when none is left.
-// Day counts, detail words, time words ("demain"), polite tails ("stp", "merci") and punctuation
-// at either end go first; then the city is what follows the first preposition after the weather
-// word ("météo à Rio de Janeiro"), or, without one, what follows the weather words.
+// The cities of a weather request, lower-cased as given, accents kept; none when none is left.
+// Day counts, detail words, time words ("demain matin", "ce soir", "la semaine prochaine"),
+// polite tails ("stp", "merci") and punctuation at either end go first; then the city is what
+// follows the first preposition after the weather word ("météo à Rio de Janeiro"), or, without
+// one, what follows the weather words. A comma ends it ("Lyon, France"), "et" starts the next
+// one ("à Lyon et à Paris"), and the article fused in "au", "du", "aux" belongs to it ("au Mans"
+// is "le mans"). A verb after the weather word leaves no city before the next preposition ("la
+// météo est nulle").
+std::vector<std::string> extract_forgiving_cities(std::string_view lowered);
+// The first of them; empty when there is none.
 std::string extract_forgiving_city(std::string_view lowered);
 
-// 5 for "5 jours" as the fixed rule reads it, and for "les 5 prochains jours"; otherwise 3.
+// 5 for "5 jours" as the fixed rule reads it, for "les 5 prochains jours" and for a week
+// ("la semaine prochaine", "ce week-end"); otherwise 3.
 unsigned forgiving_day_count(std::string_view lowered);
 
 }  // namespace orvane

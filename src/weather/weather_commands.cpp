@@ -14,11 +14,13 @@
 namespace orvane {
 namespace {
 
-// The city the request names, or the default one.
-std::string city_or_default(Session& session) {
-  std::string city = extract_forgiving_city(session.lowered_line);
-  if (!city.empty()) return city;
-  return said_default_city(session);
+// The cities the request names, or the default one.
+std::vector<std::string> cities_or_default(Session& session) {
+  std::vector<std::string> cities = extract_forgiving_cities(session.lowered_line);
+  if (!cities.empty()) return cities;
+  std::string city = said_default_city(session);
+  if (city.empty()) return {};
+  return {city};
 }
 
 }  // namespace
@@ -27,7 +29,8 @@ std::string said_default_city(Session& session) {
   const std::string& default_city = session.settings.default_city;
   if (default_city.empty()) return default_city;
   show_reply(session, Style{.rgb = palette::SECONDARY},
-             reply_frame(session, " Aucune ville précisée : météo pour la ville par défaut, " + default_city + "."));
+             reply_frame(session, " Aucune ville précisée : météo pour la ville par défaut, " +
+                                      session.settings.default_city_written + "."));
   return default_city;
 }
 
@@ -71,8 +74,9 @@ bool holds_forgiving_forecast(const Session& session) { return is_forgiving_fore
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<TurnResult> run_forgiving_forecast(Session& session) {
-  std::string city = city_or_default(session);
-  co_await show_forecast_for(session, std::move(city), forgiving_day_count);
+  // "prévisions à Lyon et à Paris": one report after the other, in the order asked.
+  std::vector<std::string> cities = cities_or_default(session);
+  for (std::string& city : cities) co_await show_forecast_for(session, std::move(city), forgiving_day_count);
   co_return Turn::next;
 }
 
@@ -82,8 +86,8 @@ bool holds_forgiving_current_weather(const Session& session) {
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<TurnResult> run_forgiving_current_weather(Session& session) {
-  std::string city = city_or_default(session);
-  co_await show_current_weather(session, std::move(city));
+  std::vector<std::string> cities = cities_or_default(session);
+  for (std::string& city : cities) co_await show_current_weather(session, std::move(city));
   co_return Turn::next;
 }
 

@@ -97,7 +97,7 @@ TEST_F(CommandLine, OneShotLinesPrintExactlyWhatTheSessionPrintsForThem) {
   const auto ran = run({"-c", "2+2", "--commande=météo à saint étienne"});
   EXPECT_EQ(ran.status, 0) << ran.err;
   EXPECT_EQ(ran.out,
-            "\n ✨ vedidi ✨ Voici le résultat à votre calcul : 2 + 2 = 4\n"
+            "\n ✨ Vedidi ✨ Voici le résultat à votre calcul : 2 + 2 = 4\n"
             "\n Météo actuelle pour Saint-Étienne :\n"
             "\n Température : 13°C\n"
             "\n Description : ciel dégagé ☀️\n"
@@ -130,7 +130,7 @@ TEST_F(CommandLine, FirstRunCreatesTheConfigurationAsTheSessionDoes) {
   const auto ran = run({"-c", "quelle heure est-il"});
   EXPECT_EQ(ran.status, 0);
   EXPECT_TRUE(ran.out.starts_with("Le fichier assistantorvaneconf.tkt a été créé à : ")) << ran.out;
-  EXPECT_NE(ran.out.find("✨ didoze ✨ L'heure actuelle est "), std::string::npos) << ran.out;
+  EXPECT_NE(ran.out.find("✨ Didoze ✨ L'heure actuelle est "), std::string::npos) << ran.out;
   EXPECT_NE(ran.err.find("Aucune vraie clé API renseignée"), std::string::npos);
   for (const std::string_view skipped : {"Chargement", "Aide vocale", "bienvenue", "tous droits", "utilisateur:"})
     EXPECT_EQ(ran.out.find(skipped), std::string::npos) << skipped;
@@ -153,7 +153,6 @@ TEST_F(CommandLine, AFailedFeatureMakesTheStatusOne) {
        "Aucune application trouvée pour 'nom\\u{1b}]0;titre\\u{7}'"},
       {"calculation error", "2/0", "Division par zéro impossible"},
       {"update failure", "mise à jour", "Erreur pendant la mise à jour : Téléchargement impossible (HTTP 404"},
-      {"invalid answer to the search offer", "bof", "Merci de répondre par 'o' (oui) ou 'n' (non)."},
   };
   for (const FailureCase& test : cases) {
     SCOPED_TRACE(test.name);
@@ -177,11 +176,22 @@ TEST_F(CommandLine, QuestionsReadTheirAnswerAndTheEndOfInputDeclines) {
   configure(weather.base());
   const auto declined = run({"-c", "bof", "-c", "3*3"});
   EXPECT_EQ(declined.status, 0);
-  EXPECT_NE(declined.out.find("(o/n)\n\n marie: \n\n ✨ vedidi ✨ Voici le résultat à votre calcul : 3 * 3 = 9\n"),
+  EXPECT_NE(declined.out.find("(o/n)\n\n Marie: \n\n ✨ Vedidi ✨ Voici le résultat à votre calcul : 3 * 3 = 9\n"),
             std::string::npos)
       << declined.out;
   const auto answered = run({"-c", "bof"}, "n\n");
   EXPECT_EQ(answered.status, 0);
+  // An answer that is neither yes nor no is followed by the next one, as the user would type it
+  // after the reminder; the end of input still declines.
+  for (const std::string_view answers : {"peut-être\nouais\nn\n", "peut-être\n"}) {
+    SCOPED_TRACE(answers);
+    const auto retried = run({"-c", "bof", "-c", "3*3"}, std::string(answers));
+    EXPECT_EQ(retried.status, 0);
+    EXPECT_NE(retried.out.find("(o/n)\n\n Marie: \n ✨ Vedidi ✨ Merci de répondre par 'o' (oui) ou 'n' (non).\n\n Marie: "),
+              std::string::npos)
+        << retried.out;
+    EXPECT_NE(retried.out.find("3 * 3 = 9"), std::string::npos) << retried.out;
+  }
   const auto menu_left = run({"-c", "launcher"}, "q\n");
   EXPECT_EQ(menu_left.status, 0);
   const auto menu_wrong = run({"-c", "launcher"}, "9\n");

@@ -233,11 +233,11 @@ TEST(Piped, PromptsAndAnswersAreByteForByteAsWithoutTheEditor) {
       .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}, {"TZ", "UTC"}}});
   EXPECT_EQ(run.status, 0);
   const std::string expected_tail =
-      "\n marie: \n ✨ vedidi ✨ Voici le résultat à votre calcul : 1 + 1 = 2\n"
-      "\n marie: \n=== Mode Launcher Orvane ===\n";
+      "\n Marie: \n ✨ Vedidi ✨ Voici le résultat à votre calcul : 1 + 1 = 2\n"
+      "\n Marie: \n=== Mode Launcher Orvane ===\n";
   EXPECT_NE(run.out.find(expected_tail), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("\nChoisis un numéro (ou 'q' pour quitter) :\n> \n marie: "), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("(o/n)\n\n marie: \n marie: \n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nChoisis un numéro (ou 'q' pour quitter) :\n> \n Marie: "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("(o/n)\n\n Marie: \n Marie: \n"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("\x1b"), std::string::npos);
 }
 

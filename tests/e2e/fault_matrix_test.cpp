@@ -173,7 +173,7 @@ TEST_P(ServerFaults, ShownThenBackAtThePromptWithNothingLost) {
 
   EXPECT_EQ(run.status, 0) << run.err;
   expect_no_key(run);
-  const std::size_t weather = run.out.find("\n marie: \n ✨ vedidi ✨ ");
+  const std::size_t weather = run.out.find("\n Marie: \n ✨ Vedidi ✨ ");
   ASSERT_NE(weather, std::string::npos) << run.out;
   EXPECT_NE(run.out.find(fault.weather_outcome, weather), std::string::npos) << run.out;
   if (with_update) {
@@ -181,7 +181,7 @@ TEST_P(ServerFaults, ShownThenBackAtThePromptWithNothingLost) {
     ASSERT_NE(update, std::string::npos) << run.out;
     EXPECT_NE(run.out.find(fault.update_outcome, update), std::string::npos) << run.out;
   }
-  EXPECT_TRUE(run.out.ends_with("\n marie: \n")) << run.out;
+  EXPECT_TRUE(run.out.ends_with("\n Marie: \n")) << run.out;
   EXPECT_EQ(testing::read_file(home / "assistantorvaneconf.tkt"), config);
   // A failed download leaves the archive that was there, and no piece of its own.
   EXPECT_EQ(testing::read_file(downloads / "AssistantOrvaneWindows.zip"), OLD_ARCHIVE);
@@ -214,10 +214,10 @@ TEST_P(ServerFaults, KeylessServiceShowsOneFailureThenThePrompt) {
       command, ProgramSetup{.input = "météo à pau\n2+2\n", .environment = environment,
                             .time_limit = std::chrono::seconds(170)});
   EXPECT_EQ(run.status, 0) << run.err;
-  const std::size_t weather = run.out.find("\n marie: \n ✨ vedidi ✨ ");
+  const std::size_t weather = run.out.find("\n Marie: \n ✨ Vedidi ✨ ");
   ASSERT_NE(weather, std::string::npos) << run.out;
   EXPECT_NE(run.out.find("2 + 2 = 4", weather), std::string::npos) << run.out;
-  EXPECT_TRUE(run.out.ends_with("\n marie: \n")) << run.out;
+  EXPECT_TRUE(run.out.ends_with("\n Marie: \n")) << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(FaultMatrix, ServerFaults, ::testing::ValuesIn(server_faults()),
@@ -231,7 +231,7 @@ struct ConfigFault {
   // Empty: the session goes on and calculates; otherwise the error that ends the program.
   std::string ending_error{};
   bool as_unprivileged_user = false;  // permission bits hold nothing back from root
-  std::string prompt = "\n marie: ";
+  std::string prompt = "\n Marie: ";
 };
 
 const std::string QUIET = "afficher_le_logo = non\nafficher_simulation_chargement = non\napikey = " + std::string(KEY) +
@@ -335,8 +335,8 @@ TEST(FaultMatrix, InputEndingAnywhereEndsTheSessionQuietly) {
       EXPECT_EQ(run.err, "");
       // The last thing shown is a question waiting for its answer: the prompt, the launcher's
       // "> ", the search offer, or the farewell after "quitter".
-      const bool waiting = run.out.ends_with("\n marie: \n") || run.out.ends_with("> \n") ||
-                           run.out.ends_with("(o/n)\n\n") || run.out.ends_with(" marie.\n");
+      const bool waiting = run.out.ends_with("\n Marie: \n") || run.out.ends_with("> \n") ||
+                           run.out.ends_with("(o/n)\n\n") || run.out.ends_with(" Marie.\n");
       EXPECT_TRUE(waiting) << run.out.substr(run.out.size() > 300 ? run.out.size() - 300 : 0);
     }
     if (i < lines.size()) input += lines[i] + "\n";
@@ -358,7 +358,7 @@ TEST_P(InputFaults, OfferedASearchThenBackAtThePrompt) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_NE(run.out.find("Voulez-vous que je recherche sur Internet ? (o/n)"), std::string::npos);
-  EXPECT_TRUE(run.out.ends_with("\n marie: \n ✨ vedidi ✨ Voici le résultat à votre calcul : 5 + 3 = 8\n\n marie: \n"))
+  EXPECT_TRUE(run.out.ends_with("\n Marie: \n ✨ Vedidi ✨ Voici le résultat à votre calcul : 5 + 3 = 8\n\n Marie: \n"))
       << run.out.substr(run.out.size() > 300 ? run.out.size() - 300 : 0);
 }
 
@@ -380,7 +380,7 @@ TEST(FaultMatrix, HelpPageThatCannotBeWritten) {
                                                     .working_folder = working.path()});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("Génération de la page d'aide..."), std::string::npos) << run.out;
-  EXPECT_TRUE(run.out.ends_with("Voici le résultat à votre calcul : 5 + 3 = 8\n\n marie: \n")) << run.out;
+  EXPECT_TRUE(run.out.ends_with("Voici le résultat à votre calcul : 5 + 3 = 8\n\n Marie: \n")) << run.out;
   EXPECT_TRUE(std::filesystem::is_directory(working / "aide.html"));
 }
 
@@ -411,7 +411,7 @@ TEST(FaultMatrix, ReadOnlyDownloadsFolderKeepsTheArchiveThatWasThere) {
   ASSERT_NE(update, std::string::npos) << run.out;
   EXPECT_NE(run.out.find(UPDATE_ERROR, update), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Permission denied", update), std::string::npos) << run.out;
-  EXPECT_TRUE(run.out.ends_with("Voici le résultat à votre calcul : 5 + 3 = 8\n\n marie: \n")) << run.out;
+  EXPECT_TRUE(run.out.ends_with("Voici le résultat à votre calcul : 5 + 3 = 8\n\n Marie: \n")) << run.out;
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(downloads)) names.push_back(entry.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"AssistantOrvaneWindows.zip"});
@@ -447,11 +447,11 @@ TEST(FaultMatrix, LauncherGetsPastCyclesClosedFoldersAndPlainFiles) {
   EXPECT_EQ(run.status, 0) << run.err;
   const auto found = bin / "plus-loin" / "orvane-faute-vrai";
   EXPECT_TRUE(run.out.ends_with(
-      "\n marie: Aucune application trouvée pour 'orvane-faute-texte'\n"
-      "\n marie: Aucune application trouvée pour 'orvane-faute-cachee'\n"
-      "\n marie: Tentative de lancement de l'application à : \"" + found.string() + "\"\n"
+      "\n Marie: Aucune application trouvée pour 'orvane-faute-texte'\n"
+      "\n Marie: Aucune application trouvée pour 'orvane-faute-cachee'\n"
+      "\n Marie: Tentative de lancement de l'application à : \"" + found.string() + "\"\n"
       "L'application '" + found.string() + "' a été lancée avec succès.\n"
-      "\n marie: \n"))
+      "\n Marie: \n"))
       << run.out;
   EXPECT_EQ(testing::read_file(home / "ran"), "ran\n");
 }

@@ -2,6 +2,9 @@
 // loopback weather service is asked for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 #include "support/weather_server.hpp"
@@ -15,6 +18,9 @@ using testing::WeatherServer;
 
 // Configuration values are read lower-cased, so the key is written that way.
 constexpr std::string_view KEY = "c0ffee5ecre7c0ffee5ecre7c0ffee51";
+
+// How the clean jokes start; any one of them may be told.
+constexpr std::array<std::string_view, 4> CLEAN_JOKE_STARTS{"J’", "Je ", "Pourquoi", "Mon "};
 
 constexpr std::string_view EVERYDAY_LINES =
     "meteo lyon\n"
@@ -64,12 +70,34 @@ TEST_F(ForgivingProgram, EverydayLinesAskForTheirCities) {
                                   target("/data/2.5/weather", "pau"),
                                   target("/data/2.5/weather", "saint-%C3%A9tienne"),
                               }));
-  EXPECT_NE(ran.out.find("\n ✨ vedidi ✨ Aucune ville précisée : météo pour la ville par défaut, pau.\n"),
+  EXPECT_NE(ran.out.find("\n ✨ Vedidi ✨ Aucune ville précisée : météo pour la ville par défaut, Pau.\n"),
             std::string::npos)
       << ran.out;
   // The empty line brings the prompt back, and no line ends in the search offer.
-  EXPECT_NE(ran.out.find("\n marie: \n marie: "), std::string::npos) << ran.out;
+  EXPECT_NE(ran.out.find("\n Marie: \n Marie: "), std::string::npos) << ran.out;
   EXPECT_EQ(ran.out.find("Voulez-vous que je recherche sur Internet"), std::string::npos) << ran.out;
+}
+
+// Talk as people talk: arithmetic and a joke asked for in words, then a goodbye that ends the
+// session before the line after it.
+TEST_F(ForgivingProgram, SmallTalkAndAGoodbye) {
+  const auto ran = run("comprehension_souple = oui\n", "combien font 12 * 3 ?\nraconte-moi une blague\nau revoir !\n2+2\n");
+  EXPECT_NE(ran.out.find("Voici le résultat à votre calcul : 12 * 3 = 36\n"), std::string::npos) << ran.out;
+  EXPECT_TRUE(std::any_of(CLEAN_JOKE_STARTS.begin(), CLEAN_JOKE_STARTS.end(),
+                          [&ran](std::string_view joke) { return ran.out.find("✨ Vedidi ✨ " + std::string(joke)) != std::string::npos; }))
+      << ran.out;
+  EXPECT_TRUE(ran.out.ends_with(" Marie.\n")) << ran.out;
+  EXPECT_EQ(ran.out.find("2 + 2"), std::string::npos) << ran.out;
+  EXPECT_EQ(ran.out.find("Voulez-vous que je recherche sur Internet"), std::string::npos) << ran.out;
+
+  // From the command line the goodbye ends the lines at once, with no farewell.
+  testing::write_config(home.path(), testing::quiet_config("comprehension_souple = oui\n"));
+  const auto one_shot = testing::run_program({ORVANE_BINARY, "-c", "2+2", "-c", "bye", "-c", "3*3"},
+                                             ProgramSetup{.environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}}});
+  EXPECT_EQ(one_shot.status, 0) << one_shot.err;
+  EXPECT_NE(one_shot.out.find("2 + 2 = 4"), std::string::npos) << one_shot.out;
+  EXPECT_EQ(one_shot.out.find("3 * 3"), std::string::npos) << one_shot.out;
+  EXPECT_EQ(one_shot.out.find(" Marie."), std::string::npos) << one_shot.out;
 }
 
 TEST_F(ForgivingProgram, OffByDefaultAndWithNon) {

@@ -70,12 +70,12 @@ TEST(Launcher, FindsEntriesAndProgramsAndReportsAFailingOpener) {
   EXPECT_EQ(testing::read_file(home / "opened"), "https://www.netflix.com\n");
   EXPECT_EQ(testing::read_file(home / "ran"), "horloge --fenetre\nran 0\n");
   EXPECT_TRUE(run.out.ends_with(
-      "\n marie: L'application 'horloge' a été lancée avec succès.\n"
-      "\n marie: Tentative de lancement de l'application à : \"" + program.string() + "\"\n"
+      "\n Marie: L'application 'horloge' a été lancée avec succès.\n"
+      "\n Marie: Tentative de lancement de l'application à : \"" + program.string() + "\"\n"
       "L'application '" + program.string() + "' a été lancée avec succès.\n"
-      "\n marie: Erreur lors du lancement de l'application 'netflix': xdg-open a échoué (code 3)\n"
-      "\n marie: Aucune application trouvée pour 'orvane-introuvable'\n"
-      "\n marie: \n"))
+      "\n Marie: Erreur lors du lancement de l'application 'netflix': xdg-open a échoué (code 3)\n"
+      "\n Marie: Aucune application trouvée pour 'orvane-introuvable'\n"
+      "\n Marie: \n"))
       << run.out;
 }
 

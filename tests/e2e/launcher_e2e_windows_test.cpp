@@ -56,8 +56,8 @@ TEST(WindowsLauncherProgram, FindsAndStartsAProgramInTheProgramFolders) {
   const std::string plain = path_to_utf8(program);
   std::string quoted;
   for (const char c : plain) quoted += c == '\\' ? std::string("\\\\") : std::string(1, c);
-  EXPECT_TRUE(run.out.ends_with("\n marie: Tentative de lancement de l'application à : \"" + quoted + "\"\n" +
-                                "L'application '" + plain + "' a été lancée avec succès.\n\n marie: \n"))
+  EXPECT_TRUE(run.out.ends_with("\n Marie: Tentative de lancement de l'application à : \"" + quoted + "\"\n" +
+                                "L'application '" + plain + "' a été lancée avec succès.\n\n Marie: \n"))
       << run.out;
 }
 

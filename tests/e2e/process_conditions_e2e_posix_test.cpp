@@ -45,7 +45,7 @@ TEST(ProcessConditions, ClosedInputReadsAsEmptyInput) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   // The first prompt meets the end of input: no line was read, so nothing was offered.
-  EXPECT_TRUE(run.out.ends_with(" ?\n\n marie: \n")) << run.out;
+  EXPECT_TRUE(run.out.ends_with(" ?\n\n Marie: \n")) << run.out;
   EXPECT_EQ(run.out.find("recherche"), std::string::npos) << run.out;
 }
 
@@ -139,7 +139,7 @@ TEST(ProcessConditions, StartupTextIsReadableWhileTheStartupWeatherIsAwaited) {
                                               weather.url("") + "\n"));
   StartedProgram program({ORVANE_BINARY}, ProgramSetup{.environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}}});
   // The server answers only once the text has been read.
-  const bool shown = program.wait_for_output("Affichage automatique de la météo pour la ville : pau");
+  const bool shown = program.wait_for_output("Affichage automatique de la météo pour la ville : Pau");
   released = true;
   EXPECT_TRUE(shown) << program.out();
   EXPECT_NE(program.out().find("bienvenue sur l'assistant Orvane !"), std::string::npos) << program.out();

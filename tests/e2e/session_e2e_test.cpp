@@ -54,9 +54,9 @@ TEST(Startup, QuietStartIsExactWithoutColours) {
   const std::regex transcript(
       " Aide vocale désactivée\\.\n\n"
       "Assistant Orvane, tous droits réservés à son créateur \\(v_l_1\\.0\\.6\\)\\. \n"
-      " \n Bon(jour|soir) marie, bienvenue sur l'assistant Orvane !\n"
+      " \n Bon(jour|soir) Marie, bienvenue sur l'assistant Orvane !\n"
       "\n [^\n]+ \\?\n"
-      "\n marie: \n");
+      "\n Marie: \n");
   EXPECT_TRUE(std::regex_match(run.out, transcript)) << run.out;
 }
 
@@ -85,7 +85,7 @@ TEST(CommandLoop, QuitWordsEndWithAFarewellAndStatusZero) {
       .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}, {testing::TIME_SCALE_VARIABLE, "1"}}});
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
   EXPECT_EQ(run.status, 0);
-  const std::regex ending("[\\s\\S]*\n marie: \n [^\n]+ marie\\.\n$");
+  const std::regex ending("[\\s\\S]*\n Marie: \n [^\n]+ Marie\\.\n$");
   EXPECT_TRUE(std::regex_match(run.out, ending)) << run.out;
 }
 
@@ -111,11 +111,11 @@ TEST(CommandLoop, SearchOfferOpensTheEncodedSearchAndEndOfInputEndsCleanly) {
   });
   EXPECT_EQ(opened, "https://duckduckgo.com/?q=Tom%20%26%20Jerry%20%231%20%C3%A9t%C3%A9%EF%BF%BD\n");
   EXPECT_TRUE(run.out.ends_with(
-      "\n ✨ vedidi ✨ Désolé mais votre saisie est erronée. Voulez-vous que je recherche sur Internet ? (o/n)\n"
-      "\n marie: "
-      "\n ✨ vedidi ✨ Parfait. Je lance une recherche sur le navigateur.\n"
-      "\n ✨ vedidi ✨ J'espère que vous trouverez ce que vous cherchez !\n"
-      "\n marie: \n"))
+      "\n ✨ Vedidi ✨ Désolé mais votre saisie est erronée. Voulez-vous que je recherche sur Internet ? (o/n)\n"
+      "\n Marie: "
+      "\n ✨ Vedidi ✨ Parfait. Je lance une recherche sur le navigateur.\n"
+      "\n ✨ Vedidi ✨ J'espère que vous trouverez ce que vous cherchez !\n"
+      "\n Marie: \n"))
       << run.out;
 }
 

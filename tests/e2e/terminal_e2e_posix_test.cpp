@@ -200,7 +200,7 @@ TEST(WaitFeedback, PipedOutputIsTheSameWhetherTheServiceIsSlowOrNot) {
         .input = "météo à saint étienne\n", .environment = {{"HOME", home.path().string()}, {"TZ", "UTC"}}});
     EXPECT_EQ(ran.status, 0);
     // From the first prompt on: the greeting before it is chosen at random.
-    outputs.push_back(ran.out.substr(std::min(ran.out.find("marie: "), ran.out.size())));
+    outputs.push_back(ran.out.substr(std::min(ran.out.find("Marie: "), ran.out.size())));
     EXPECT_FALSE(std::filesystem::exists(home / ".local" / "state" / "orvane")) << "no history without a terminal";
   }
   EXPECT_NE(outputs[0].find("Météo actuelle pour Saint-Étienne"), std::string::npos) << outputs[0];

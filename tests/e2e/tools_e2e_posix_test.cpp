@@ -35,7 +35,7 @@ TEST(ClockProgram, TellsTheFakedTimeInTheTimeZoneOfTz) {
   ProgramSetup frozen = preloadable(quiet.setup("heure\n"));
   const auto midnight = testing::run_program({"/usr/bin/faketime", "-f", "2024-03-10 00:00:00", ORVANE_BINARY}, frozen);
   EXPECT_EQ(midnight.status, 0);
-  EXPECT_TRUE(midnight.out.ends_with("\n marie: \n ✨ vedidi ✨ L'heure actuelle est 00:00:00\n\n marie: \n"))
+  EXPECT_TRUE(midnight.out.ends_with("\n Marie: \n ✨ Vedidi ✨ L'heure actuelle est 00:00:00\n\n Marie: \n"))
       << midnight.out;
 
   // One instant, 09:05:03 UTC, seen from two zones; the faked clock runs on from there.
@@ -44,7 +44,7 @@ TEST(ClockProgram, TellsTheFakedTimeInTheTimeZoneOfTz) {
     setup.environment["TZ"] = zone;
     const auto run = testing::run_program({"/usr/bin/faketime", "@1710061503", ORVANE_BINARY}, setup);
     EXPECT_EQ(run.status, 0);
-    const std::regex answer(std::string("[\\s\\S]*L'heure actuelle est ") + time + "[0-9]\n\n marie: \n");
+    const std::regex answer(std::string("[\\s\\S]*L'heure actuelle est ") + time + "[0-9]\n\n Marie: \n");
     EXPECT_TRUE(std::regex_match(run.out, answer)) << zone << "\n" << run.out;
   }
 }

@@ -53,10 +53,10 @@ TEST(LauncherModeProgram, OpensTheChosenPageThroughTheDesktop) {
   EXPECT_EQ(opened_in(desktop.home.path()), store_page + "\n");
   EXPECT_NE(run.out.find("\n 4. Mijotine  Une APP android pour cuisiner\n    " + store_page + "\n"), std::string::npos);
   // After one answer the loop takes the next line; after "q" nothing more is printed.
-  EXPECT_NE(run.out.find("> \nOuverture de: Mijotine (" + store_page + ")\n\n marie: \n=== Mode Launcher Orvane ===\n"),
+  EXPECT_NE(run.out.find("> \nOuverture de: Mijotine (" + store_page + ")\n\n Marie: \n=== Mode Launcher Orvane ===\n"),
             std::string::npos)
       << run.out;
-  EXPECT_TRUE(run.out.ends_with("(ou 'q' pour quitter) :\n> \n marie: \n")) << run.out;
+  EXPECT_TRUE(run.out.ends_with("(ou 'q' pour quitter) :\n> \n Marie: \n")) << run.out;
 }
 
 TEST(HelpPageProgram, WritesThePageInTheWorkingFolderAndOpensIt) {
@@ -74,7 +74,7 @@ TEST(HelpPageProgram, WritesThePageInTheWorkingFolderAndOpensIt) {
   // file:// address of the same file).
   const std::string opened = opened_in(working.path());
   EXPECT_TRUE(opened == "aide.html\n" || (opened.starts_with("file:///") && opened.ends_with("/aide.html\n"))) << opened;
-  EXPECT_TRUE(run.out.ends_with("\n marie: \n ✨ vedidi ✨ Génération de la page d'aide...\n\n marie: \n")) << run.out;
+  EXPECT_TRUE(run.out.ends_with("\n Marie: \n ✨ Vedidi ✨ Génération de la page d'aide...\n\n Marie: \n")) << run.out;
 }
 
 }  // namespace

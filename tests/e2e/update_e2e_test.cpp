@@ -57,10 +57,10 @@ TEST(Update, UpToDateAtStartupThenTheArchiveLandsInTheDownloadsFolder) {
   EXPECT_EQ(run.status, 0);
   const auto saved = home / "Téléchargements" / "AssistantOrvaneWindows.zip";
   EXPECT_NE(run.out.find(std::string(RIGHTS_LINE) + "Version à jour\n"), std::string::npos) << run.out;
-  EXPECT_TRUE(run.out.ends_with("\n marie: "
-                                "\n ✨ vedidi ✨ Téléchargement de la mise à jour en cours…\n"
-                                "\n ✨ vedidi ✨ Terminé ! Fichier enregistré dans : " +
-                                saved.string() + "\n\n marie: \n"))
+  EXPECT_TRUE(run.out.ends_with("\n Marie: "
+                                "\n ✨ Vedidi ✨ Téléchargement de la mise à jour en cours…\n"
+                                "\n ✨ Vedidi ✨ Terminé ! Fichier enregistré dans : " +
+                                saved.string() + "\n\n Marie: \n"))
       << run.out;
   EXPECT_TRUE(testing::read_file(saved) == archive);
 }
@@ -84,7 +84,7 @@ TEST(Update, NewerVersionShownAfterTheAnimationAndAMissingArchiveReported) {
   ASSERT_NE(status, std::string::npos) << run.out;
   EXPECT_LT(animation, status);
   EXPECT_TRUE(run.out.ends_with(
-      "\n ✨ Vedidi ✨ Erreur pendant la mise à jour : Téléchargement impossible (HTTP 404 Not Found).\n\n marie: \n"))
+      "\n ✨ Vedidi ✨ Erreur pendant la mise à jour : Téléchargement impossible (HTTP 404 Not Found).\n\n Marie: \n"))
       << run.out;
   EXPECT_FALSE(std::filesystem::exists(home / "AssistantOrvaneWindows.zip"));
   EXPECT_EQ(server.requests(), (std::vector<std::string>{"HEAD " + std::string(CURRENT_VERSION_PATH),

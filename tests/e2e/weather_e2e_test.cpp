@@ -59,33 +59,33 @@ constexpr std::string_view SAINT_ETIENNE_REPORT =
 TEST_F(WeatherProgram, CurrentWeatherOfATypedCity) {
   const auto ran = run("quelle est la météo à saint étienne\n");
   EXPECT_EQ(ran.err, "");
-  EXPECT_TRUE(ran.out.ends_with("\n marie: " + std::string(SAINT_ETIENNE_REPORT) + "\n marie: \n")) << ran.out;
+  EXPECT_TRUE(ran.out.ends_with("\n Marie: " + std::string(SAINT_ETIENNE_REPORT) + "\n Marie: \n")) << ran.out;
   EXPECT_EQ(server.targets(), std::vector<std::string>{target("/data/2.5/weather", "saint%20%C3%A9tienne")});
 }
 
 TEST_F(WeatherProgram, FiveDayForecast) {
   const auto ran = run("prévisions météo pau sur 5 jours\n");
-  EXPECT_TRUE(ran.out.ends_with("\n marie: \n Prévisions météo pour Pau :\n \n"
+  EXPECT_TRUE(ran.out.ends_with("\n Marie: \n Prévisions météo pour Pau :\n \n"
                                 "2025-03-14 : 11.0°C (min 11.0°C / max 11.0°C), ciel dégagé ☀️\n\n"
                                 "2025-03-15 : 4.0°C (min 3.5°C / max 9.8°C), peu nuageux 🌤️\n\n"
                                 "2025-03-16 : 8.7°C (min 4.5°C / max 13.4°C), peu nuageux 🌤️\n\n"
                                 "2025-03-17 : 8.1°C (min 5.7°C / max 12.8°C), peu nuageux 🌤️\n\n"
                                 "2025-03-18 : 7.5°C (min 6.3°C / max 12.2°C), peu nuageux 🌤️\n\n"
-                                "\n marie: \n"))
+                                "\n Marie: \n"))
       << ran.out;
   EXPECT_EQ(server.targets(), std::vector<std::string>{target("/data/2.5/forecast", "pau", "&lang=fr")});
 }
 
 TEST_F(WeatherProgram, DetailedForecast) {
   const auto ran = run("prévisions météo détaillées pau\n");
-  EXPECT_NE(ran.out.find("\n marie: \n Prévisions détaillées pour Pau :\n \n"
-                         "\n✨ vedidi ✨  —  min 11.0°C / max 11.0°C\n📅 2025-03-14\n"
+  EXPECT_NE(ran.out.find("\n Marie: \n Prévisions détaillées pour Pau :\n \n"
+                         "\n✨ Vedidi ✨  —  min 11.0°C / max 11.0°C\n📅 2025-03-14\n"
                          "  • 21:00  |   11.0°C (ressenti   9.9°C)  |  💧71%  |  💨4.3 km/h  |  ciel dégagé ☀️\n"
-                         "\n✨ vedidi ✨  —  min 3.5°C / max 9.8°C\n📅 2025-03-15\n"
+                         "\n✨ Vedidi ✨  —  min 3.5°C / max 9.8°C\n📅 2025-03-15\n"
                          "  • 00:00  |    4.0°C (ressenti   2.3°C)  |  💧88%  |  💨3.8 km/h  |  peu nuageux 🌤️\n"),
             std::string::npos)
       << ran.out;
-  EXPECT_TRUE(ran.out.ends_with("ciel dégagé ☀️\n\n\n marie: \n")) << ran.out;
+  EXPECT_TRUE(ran.out.ends_with("ciel dégagé ☀️\n\n\n Marie: \n")) << ran.out;
   EXPECT_EQ(ran.out.find("📅 2025-03-17"), std::string::npos);
   EXPECT_EQ(server.targets(), std::vector<std::string>{target("/data/2.5/forecast", "pau", "&lang=fr")});
 }
@@ -94,18 +94,19 @@ TEST_F(WeatherProgram, StartupWeatherComesBeforeTheFirstQuestion) {
   const auto ran = run("", "afficher_la_meteo_au_demarrage = oui\nville_par_defaut = Saint-Étienne\n");
   const std::size_t greeting = ran.out.find(", bienvenue sur l'assistant Orvane !\n");
   const std::size_t announcement =
-      ran.out.find("\n ✨ vedidi ✨ Affichage automatique de la météo pour la ville : saint-étienne\n");
+      ran.out.find("\n ✨ Vedidi ✨ Affichage automatique de la météo pour la ville : Saint-Étienne\n");
   const std::size_t report = ran.out.find(SAINT_ETIENNE_REPORT);
-  const std::size_t prompt = ran.out.find(" ?\n\n marie: ");
+  const std::size_t prompt = ran.out.find(" ?\n\n Marie: ");
   ASSERT_NE(greeting, std::string::npos) << ran.out;
   ASSERT_NE(announcement, std::string::npos) << ran.out;
   ASSERT_NE(report, std::string::npos) << ran.out;
   ASSERT_NE(prompt, std::string::npos) << ran.out;
   EXPECT_LT(greeting, announcement);
-  EXPECT_EQ(announcement + std::string_view("\n ✨ vedidi ✨ Affichage automatique de la météo pour la ville : "
-                                            "saint-étienne\n").size(),
+  EXPECT_EQ(announcement + std::string_view("\n ✨ Vedidi ✨ Affichage automatique de la météo pour la ville : "
+                                            "Saint-Étienne\n").size(),
             report);
   EXPECT_LT(report, prompt);
+  // Shown as written, asked for lower-cased.
   EXPECT_EQ(server.targets(), std::vector<std::string>{target("/data/2.5/weather", "saint-%C3%A9tienne")});
 }
 
@@ -113,10 +114,10 @@ TEST_F(WeatherProgram, FailuresAreShownAndTheConversationGoesOn) {
   const std::string nowhere = "http://127.0.0.1:" + std::to_string(testing::closed_port());
   const auto ran = run("prévisions météo pau\nprévisions météo paris ?\nmétéo à pau\n", "", nowhere);
   const std::string no_connection =
-      "\n ✨ vedidi ✨ Erreur : impossible de se connecter à Internet. Vérifiez votre connexion.\n";
-  EXPECT_TRUE(ran.out.ends_with("\n marie: " + no_connection +
-                                "\n marie: Ville introuvable dans la requête. Exemple: « météo sur 5 jours Pau »\n"
-                                "\n marie: " + no_connection + "\n marie: \n"))
+      "\n ✨ Vedidi ✨ Erreur : impossible de se connecter à Internet. Vérifiez votre connexion.\n";
+  EXPECT_TRUE(ran.out.ends_with("\n Marie: " + no_connection +
+                                "\n Marie: Ville introuvable dans la requête. Exemple: « météo sur 5 jours Pau »\n"
+                                "\n Marie: " + no_connection + "\n Marie: \n"))
       << ran.out;
   EXPECT_EQ(ran.err, "");
 }
@@ -126,12 +127,12 @@ TEST_F(WeatherProgram, StatusFailures) {
   server.answer("/data/2.5/forecast", {404, R"({"cod":"404","message":"city not found"})"});
   const auto ran = run("météo de xyz\nprévisions météo xyz\n");
   const std::string config = (home / "assistantorvaneconf.tkt").string();
-  EXPECT_TRUE(ran.out.ends_with("\n marie: \n ✨ vedidi ✨ Le service météo a refusé la clé API. Indiquez une clé valide "
+  EXPECT_TRUE(ran.out.ends_with("\n Marie: \n ✨ Vedidi ✨ Le service météo a refusé la clé API. Indiquez une clé valide "
                                 "sur la ligne « apikey » du fichier de configuration : " + config + "\n"
                                 "Astuce : « service_meteo = open-meteo » dans le fichier de configuration (" + config +
                                 ") donne la météo sans clé.\n"
-                                "\n marie: Erreur lors de la récupération des prévisions : 404 Not Found\n"
-                                "\n marie: \n"))
+                                "\n Marie: Erreur lors de la récupération des prévisions : 404 Not Found\n"
+                                "\n Marie: \n"))
       << ran.out;
 }
 
@@ -151,10 +152,10 @@ TEST_F(WeatherProgram, NoRealKeySendsNothing) {
   EXPECT_EQ(ran.err, "⚠️  " + warning + "\nAstuce : « service_meteo = open-meteo » dans le fichier de configuration (" +
                         (home / "assistantorvaneconf.tkt").string() + ") donne la météo sans clé.\n");
   EXPECT_EQ(ran.out.find("Affichage automatique"), std::string::npos) << ran.out;
-  EXPECT_TRUE(ran.out.ends_with("\n marie: \n ✨ vedidi ✨ " + warning + "\n"
-                                "\n marie: Erreur lors de la récupération des prévisions : " + warning + "\n"
-                                "\n marie: Erreur lors de la récupération des prévisions : " + warning + "\n"
-                                "\n marie: \n"))
+  EXPECT_TRUE(ran.out.ends_with("\n Marie: \n ✨ Vedidi ✨ " + warning + "\n"
+                                "\n Marie: Erreur lors de la récupération des prévisions : " + warning + "\n"
+                                "\n Marie: Erreur lors de la récupération des prévisions : " + warning + "\n"
+                                "\n Marie: \n"))
       << ran.out;
   EXPECT_TRUE(server.targets().empty());
 }
@@ -173,14 +174,14 @@ TEST_F(WeatherProgram, KeylessServiceGivesTheThreeReports) {
       .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}, {"TZ", "UTC"}}});
   EXPECT_EQ(current.status, 0) << current.err;
   EXPECT_EQ(current.err, "");
-  EXPECT_TRUE(current.out.ends_with("\n marie: \n Météo actuelle pour Londres :\n"
+  EXPECT_TRUE(current.out.ends_with("\n Marie: \n Météo actuelle pour Londres :\n"
                                     "\n Température : 8.4°C\n"
                                     "\n Description : légère pluie 🌦️\n"
                                     "\n Humidité : 81%\n"
                                     "\n Pression : 1020 hPa\n"
                                     "\n Vitesse du vent : 3.61 m/s\n"
                                     "\n Direction du vent : 250°\n"
-                                    "\n marie: \n"))
+                                    "\n Marie: \n"))
       << current.out;
 
   server.answer("/v1/forecast", {200, testing::weather_fixture("open_meteo_hourly_londres.json")});
@@ -189,7 +190,7 @@ TEST_F(WeatherProgram, KeylessServiceGivesTheThreeReports) {
       .environment = {{"HOME", home.path().string()}, {"NO_COLOR", "1"}, {"TZ", "UTC"}}});
   EXPECT_EQ(forecasts.status, 0) << forecasts.err;
   EXPECT_EQ(forecasts.err, "");
-  EXPECT_NE(forecasts.out.find("\n marie: \n Prévisions météo pour Londres :\n \n"
+  EXPECT_NE(forecasts.out.find("\n Marie: \n Prévisions météo pour Londres :\n \n"
                                "2025-03-14 : 4.2°C (min 4.2°C / max 12.6°C), ciel dégagé ☀️\n\n"
                                "2025-03-15 : 4.2°C (min 4.2°C / max 12.6°C), forte pluie 🌧️💧\n\n"),
             std::string::npos)

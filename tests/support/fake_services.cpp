@@ -125,6 +125,7 @@ Session FakeWorld::make_session() {
   session.settings.user_name = "Marie";
   session.settings.api_key = "0123456789abcdef0123456789abcdef";
   session.settings.default_city = "Paris";
+  session.settings.default_city_written = "Paris";
   session.voice = *services.create_voice();
   session.settings.voice_help = true;
   return session;

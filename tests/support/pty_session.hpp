@@ -21,7 +21,7 @@ namespace orvane::testing {
 
 // The prompt as the editor draws it for quiet_config()'s user: the name in blue bold. The
 // session's screen is the raw bytes of the terminal.
-inline constexpr std::string_view PROMPT = "\x1b[1;34mmarie: ";
+inline constexpr std::string_view PROMPT = "\x1b[1;34mMarie: ";
 
 // A run at a terminal: `home` as HOME and as the working folder, TERM=xterm, no LANG (the editor
 // finds a UTF-8 character type by itself), then `extra`. It keeps the program's real durations:

@@ -33,6 +33,7 @@ enum class Feature {
   time,
   launch,
   joke,
+  clean_joke,
   help,
   calculator,
   search,
@@ -43,14 +44,15 @@ enum class Feature {
 };
 
 std::string_view feature_name(Feature feature) {
-  constexpr std::array<std::string_view, 19> NAMES{
+  constexpr std::array<std::string_view, 20> NAMES{
       "invite à nouveau", "quitter",       "à propos", "mode launcher", "mise à jour", "prévisions",
       "prévisions détaillées", "météo actuelle", "ville introuvable", "heure", "lancement", "blague",
-      "aide",             "calculatrice",  "recherche", "date", "minuteur", "laisser tomber", "inconnu"};
+      "blague tout public", "aide",             "calculatrice",  "recherche", "date", "minuteur", "laisser tomber", "inconnu"};
   return NAMES[static_cast<std::size_t>(feature)];
 }
 
-// The feature reached and, for weather, the city asked of the service (for a launch, the name).
+// The feature reached and, for weather, the city asked of the service (for a launch, the name;
+// for a calculation, its result, empty for an error).
 struct Outcome {
   Feature feature = Feature::unknown;
   std::string city{};
@@ -67,8 +69,9 @@ Outcome current(std::string city) { return {Feature::current_weather, std::move(
 Outcome forecast(std::string city) { return {Feature::forecast, std::move(city)}; }
 Outcome detailed(std::string city) { return {Feature::detailed_forecast, std::move(city)}; }
 Outcome launch(std::string name) { return {Feature::launch, std::move(name)}; }
+Outcome result(std::string value) { return {Feature::calculator, std::move(value)}; }
 const Outcome SEARCH{Feature::search};
-const Outcome CALCULATOR{Feature::calculator};
+const Outcome CALCULATOR{Feature::calculator};  // with an error
 const Outcome HELP{Feature::help};
 const Outcome TIME{Feature::time};
 const Outcome MISSING_CITY{Feature::missing_city};
@@ -153,8 +156,8 @@ const std::vector<Row> ROWS{
     {"qui est Orvane ?", {Feature::about}, {Feature::about}},
     {"c'est quoi Orvane ?", {Feature::about}, SEARCH},
     {"", {Feature::prompt_again}, SEARCH},
-    {"2+2", CALCULATOR, CALCULATOR},
-    {"10 / 4", CALCULATOR, CALCULATOR},
+    {"2+2", result("4"), result("4")},
+    {"10 / 4", result("2.5"), result("2.5")},
     {"c'est quoi le covid-19", SEARCH, CALCULATOR},
     {"quel jour sommes-nous ?", DATE, DATE},
     {"quelle est la date", DATE, DATE},
@@ -169,6 +172,45 @@ const std::vector<Row> ROWS{
     {"quitter", {Feature::quit}, {Feature::quit}},
     {"launcher", {Feature::launcher_mode}, {Feature::launcher_mode}},
     {"mise à jour", {Feature::update}, {Feature::update}},
+    // A launch is asked for by a line that starts with its verb.
+    {"qui a lancé htop ?", SEARCH, SEARCH},
+    {"comment lancer htop", SEARCH, SEARCH},
+    {"je veux lancer une recherche sur les chats", SEARCH, SEARCH},
+    {"démarre la voiture", SEARCH, SEARCH},
+    {"ne lance pas firefox", SEARCH, launch("ne pas firefox")},
+    {"qui lance steam ?", SEARCH, launch("qui steam ?")},
+    {"tu peux lancer steam ?", launch("steam"), SEARCH},
+    {"je voudrais ouvrir firefox", launch("firefox"), SEARCH},
+    // Never a download from a refusal or a question.
+    {"ne fais pas la mise à jour", SEARCH, {Feature::update}},
+    {"pas de mise à jour merci", SEARCH, {Feature::update}},
+    {"c'est quoi la maj", SEARCH, {Feature::update}},
+    {"fais la mise à jour stp", {Feature::update}, {Feature::update}},
+    // Arithmetic in a sentence.
+    {"calcule 7 * 6", result("42"), CALCULATOR},
+    {"combien font 12 * 3", result("36"), CALCULATOR},
+    {"combien fait 12 * 3 ?", result("36"), CALCULATOR},
+    {"12 fois 3", result("36"), SEARCH},
+    {"10 divisé par 4", result("2.5"), SEARCH},
+    // Small talk.
+    {"c'est qui orvane ?", {Feature::about}, SEARCH},
+    {"au revoir", {Feature::quit}, SEARCH},
+    {"à plus", {Feature::quit}, SEARCH},
+    {"bye", {Feature::quit}, SEARCH},
+    {"Au revoir !", {Feature::quit}, SEARCH},
+    {"raconte-moi une blague", {Feature::clean_joke}, CALCULATOR},
+    {"une blague stp", {Feature::clean_joke}, SEARCH},
+    // Only the city is the city.
+    {"météo à Lyon la semaine prochaine", forecast("lyon"), current("lyon la semaine prochaine")},
+    {"météo à Lyon cet après-midi", current("lyon"), current("lyon cet après-midi")},
+    {"météo à Lyon demain matin", forecast("lyon"), current("lyon demain matin")},
+    {"météo à Lyon ce soir", current("lyon"), current("lyon ce soir")},
+    {"météo à Lyon et à Paris", current("lyon"), current("lyon et à paris")},
+    {"la météo est nulle aujourd'hui", current("Paris"), current("la est nulle aujourd'hui")},
+    {"météo au Mans", current("le mans"), current("au mans")},
+    {"météo du Havre", current("le havre"), current("du havre")},
+    {"météo aux Sables-d'Olonne", current("les sables-d'olonne"), current("aux sables-d'olonne")},
+    {"météo Lyon, France", current("lyon"), current("lyon, france")},
 };
 
 std::string percent_decoded(std::string_view text) {
@@ -244,15 +286,37 @@ class ForgivingModeTable : public ::testing::Test {
     if (shows("D'accord, on laisse tomber.")) return NEVER_MIND;
     if (!world.started.empty() || shows("Aucune application trouvée pour")) return launch(launched_name(printed));
     if (shows("Génération de la page d'aide")) return HELP;
-    if (shows("Voici le résultat à votre calcul") || shows("Il y a une erreur")) return CALCULATOR;
+    if (const std::size_t equals = printed.find(" = "); shows("Voici le résultat à votre calcul") && equals != std::string::npos)
+      return result(printed.substr(equals + 3, printed.find('\n', equals) - equals - 3));
+    if (shows("Il y a une erreur")) return CALCULATOR;
     if (shows("Désolé mais votre saisie est erronée")) return SEARCH;
     if (shows("✨ Vedidi ✨ Néant.")) return {Feature::joke};
+    if (shows("✨ Vedidi ✨ J’ai voulu prendre une pause")) return {Feature::clean_joke};
     if (shows("Orvane est né d'une idée simple")) return {Feature::about};
     if (printed == "\n Marie: \n Marie: ") return {Feature::prompt_again};
     ADD_FAILURE() << "nothing recognisable for « " << line << " »:\n" << printed;
     return {};
   }
 };
+
+// "à Lyon et à Paris" asks for both: one report after the other, in the order asked.
+TEST_F(ForgivingModeTable, EveryCityOfTheLineIsReportedInTurn) {
+  for (const std::string_view line : {"météo à Lyon et au Mans", "prévisions météo à Lyon et au Mans sur 5 jours"}) {
+    SCOPED_TRACE(line);
+    FakeWorld world;
+    world.services.colour = false;
+    world.input = {std::string(line)};
+    Session session = world.make_session();
+    session.settings.weather_server = server.base();
+    session.settings.forgiving_mode = true;
+    const std::size_t asked_before = server.targets().size();
+    ASSERT_TRUE(testing::run_sync(run_command_loop(session)));
+    const std::vector<std::string> targets = server.targets();
+    ASSERT_EQ(targets.size(), asked_before + 2) << world.out.str();
+    EXPECT_EQ(requested_city(targets[asked_before]), "lyon");
+    EXPECT_EQ(requested_city(targets[asked_before + 1]), "le mans");
+  }
+}
 
 TEST_F(ForgivingModeTable, EachLineReachesItsFeatureAndCityInBothModes) {
   ASSERT_GE(ROWS.size(), 60U);

@@ -58,12 +58,12 @@ TEST(Startup, PrintsEveryStepInOrderWithExactBytes) {
   ASSERT_TRUE(started.run());
   EXPECT_EQ(started.world.out.str(),
             "\x1b[38;2;120;120;120mAssistant Orvane, tous droits réservés à son créateur (v_l_" ORVANE_VERSION ").\x1b[0m \n" +
-                green(" \n Bonsoir marie, bienvenue sur l'assistant Orvane !") + "\n" +
+                green(" \n Bonsoir Marie, bienvenue sur l'assistant Orvane !") + "\n" +
                 green("\n Et bien commençons veux tu ? Comment puis-je rendre votre journée meilleure ?") + "\n" +
-                "\n \x1b[1;34mmarie: \x1b[0m\n");
+                "\n \x1b[1;34mMarie: \x1b[0m\n");
   EXPECT_EQ(started.world.err.str(), no_key_warning(started));
   EXPECT_EQ(started.world.spoken,
-            std::vector<std::string>{"Et bien commençons veux tu ? Comment puis-je rendre votre journée meilleure marie"});
+            std::vector<std::string>{"Et bien commençons veux tu ? Comment puis-je rendre votre journée meilleure Marie"});
   EXPECT_EQ(started.world.rates, std::vector<double>{1.33});
   EXPECT_TRUE(started.world.sleeps.empty());
 }

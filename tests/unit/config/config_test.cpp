@@ -45,9 +45,10 @@ TEST(ConfigFile, DefaultsReadBackAsDocumented) {
   const auto map = parse_config(DEFAULT_CONFIG_CONTENTS);
   ASSERT_TRUE(map);
   EXPECT_EQ(map->size(), 8U);
-  EXPECT_EQ(map->at("nom_de_l_assistant"), "didoze");
-  EXPECT_EQ(map->at("ville_par_defaut"), "paris");
-  EXPECT_EQ(map->at("apikey"), "000000000000000");
+  EXPECT_EQ(config_value(*map, "nom_de_l_assistant"), "didoze");
+  EXPECT_EQ(config_written_value(*map, "nom_de_l_assistant"), "Didoze");
+  EXPECT_EQ(config_value(*map, "ville_par_defaut"), "paris");
+  EXPECT_EQ(config_value(*map, "apikey"), "000000000000000");
 }
 
 struct ParseCase {

@@ -51,6 +51,20 @@ TEST(Settings, AnEmptyAssistantNameFallsBackButAnEmptyUserNameStays) {
   EXPECT_EQ(settings.user_name, "");
   EXPECT_EQ(settings.default_city, "pau");
   EXPECT_EQ(from("ville_par_defaut =\n").default_city, "Paris");
+  EXPECT_EQ(from("ville_par_defaut =\n").default_city_written, "Paris");
+}
+
+TEST(Settings, NamesKeepTheirCapitalsWhereTheyAreShown) {
+  const Settings settings =
+      from("nom_de_l_assistant = Zoé de Lyon\nvotre_nom = Marie CURIE\nville_par_defaut = Saint-Étienne\n"
+           "service_meteo = Open-Meteo\ncomprehension_souple = OUI\n");
+  EXPECT_EQ(settings.assistant_name, "Zoé de Lyon");
+  EXPECT_EQ(settings.user_name, "Marie CURIE");
+  EXPECT_EQ(settings.default_city_written, "Saint-Étienne");
+  // What is compared or sent stays lower-cased.
+  EXPECT_EQ(settings.default_city, "saint-étienne");
+  EXPECT_EQ(settings.weather_service, WeatherService::open_meteo);
+  EXPECT_TRUE(settings.forgiving_mode);
 }
 
 }  // namespace

@@ -26,6 +26,24 @@ TEST(ForgivingPhrasing, ApplicationNamedAfterTheLaunchVerb) {
       {"exécute blender !", "blender"},
       {"peux-tu lancer google chrome s'il te plaît", "google chrome"},
       {"ouvre le", "le"},
+      {"lance la calculatrice", "calculatrice"},
+      // Polite openings before the verb.
+      {"tu peux lancer firefox ?", "firefox"},
+      {"je voudrais ouvrir steam", "steam"},
+      {"pourrais-tu démarrer spotify", "spotify"},
+      {"peux-tu me lancer firefox", "firefox"},
+      {"stp lance steam", "steam"},
+      // Questions, refusals and things that are no program.
+      {"qui a lancé htop ?", std::nullopt},
+      {"comment lancer htop", std::nullopt},
+      {"pourquoi lancer htop", std::nullopt},
+      {"quand est-ce que je lance steam", std::nullopt},
+      {"je veux lancer une recherche sur les chats", std::nullopt},
+      {"démarre la voiture", std::nullopt},
+      {"ouvre la fenêtre stp", std::nullopt},
+      {"ne lance pas firefox", std::nullopt},
+      {"lance pas firefox", std::nullopt},
+      {"tu peux pas lancer firefox", std::nullopt},
       {"lance", std::nullopt},
       {"lance moi", std::nullopt},
       {"relance steam", std::nullopt},
@@ -33,6 +51,26 @@ TEST(ForgivingPhrasing, ApplicationNamedAfterTheLaunchVerb) {
       {"bonjour", std::nullopt},
   };
   for (const auto& [line, name] : cases) EXPECT_EQ(forgiving_application_name(line), name) << line;
+}
+
+TEST(ForgivingPhrasing, ArithmeticInASentenceForTheCalculator) {
+  const std::pair<std::string_view, std::optional<std::string>> cases[] = {
+      {"calcule 7 * 6", "7 * 6"},
+      {"combien font 12 * 3", "12 * 3"},
+      {"combien fait 12 * 3 ?", "12 * 3"},
+      {"12 fois 3", "12 * 3"},
+      {"10 divisé par 4", "10 / 4"},
+      {"7 multiplié par 6 ça fait combien", "7 * 6"},
+      {"combien font 7-2", "7-2"},
+      {"3 plus 4 stp", "3 + 4"},
+      {"2+2", "2+2"},
+      {"calcule la distance de 5 * 3", std::nullopt},
+      {"météo sur 5 jours", std::nullopt},
+      {"il a 12 fois raison", std::nullopt},
+      {"calcule", std::nullopt},
+      {"12 fois", std::nullopt},
+  };
+  for (const auto& [line, expression] : cases) EXPECT_EQ(forgiving_expression(line), expression) << line;
 }
 
 TEST(ForgivingPhrasing, HelpAndSelfQuestionsAsWholeLines) {

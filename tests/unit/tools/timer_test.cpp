@@ -193,6 +193,24 @@ TEST(DelayedCommand, RunsTheLineWhenDueAndRefusesWhatNothingWouldTake) {
   EXPECT_NE(out.find("Nous sommes le mardi 1er décembre 2026.", due), std::string::npos) << out;
 }
 
+// A name or a line typed with a terminal sequence in it is shown, never obeyed.
+TEST(TimerSession, TypedNamesAndLinesAreShownWithoutTheirControlCharacters) {
+  testing::FakeWorld world;
+  world.services.colour = false;
+  Session session = world.make_session();
+  advance_at_each_prompt(world, std::chrono::minutes(3));
+  world.input = {"minuteur 10 minutes appelé thé\x1b]0;x\x07", "liste des minuteurs",
+                 "dans 5 minutes quelle heure est-il\x1b[2J", "dans 2 minutes bla\x1b[2J", "heure", "heure"};
+  testing::run_sync(run_command_loop(session));
+  const std::string out = world.out.str();
+  EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+  for (const std::string_view shown :
+       {"C'est parti : minuteur thé\\u{1b}] 0 x\\u{7} de 10 min.", "Minuteur thé\\u{1b}] 0 x\\u{7} (10 min)",
+        "C'est noté : « quelle heure est-il\\u{1b}[2J » dans 5 min.", "Je ne saurais pas quoi faire de « bla\\u{1b}[2J »",
+        "⏰ Commande programmée : quelle heure est-il\\u{1b}[2J"})
+    EXPECT_NE(out.find(shown), std::string::npos) << shown << "\n" << out;
+}
+
 TEST(OneShotTimer, WaitsForItsTimerThenRings) {
   testing::FakeWorld world;
   world.services.colour = false;

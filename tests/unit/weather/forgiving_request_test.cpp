@@ -35,7 +35,7 @@ TEST(ForgivingRequest, KindAndCityOfEverydayLines) {
       {"météo d’ajaccio", Kind::current, "ajaccio"},
       {"météo ḍ'ajaccio", Kind::current, "ajaccio"},
       {"météo de l'isle-adam", Kind::current, "l'isle-adam"},
-      {"météo au havre", Kind::current, "havre"},
+      {"météo au havre", Kind::current, "le havre"},
       {"météo le havre", Kind::current, "le havre"},
       {"météo de saint-étienne svp", Kind::current, "saint-étienne"},
       {"météo lyon merci beaucoup", Kind::current, "lyon"},
@@ -60,6 +60,22 @@ TEST(ForgivingRequest, KindAndCityOfEverydayLines) {
       {"prévisions complètes pour lyon", Kind::forecast, "lyon"},
       {"météo toutes les heures à lyon", Kind::forecast, "lyon"},
       {"météo lyon sur 7 jours", Kind::forecast, "lyon"},
+      // Words about when belong to no city; today's parts of the day keep the current weather.
+      {"météo à lyon la semaine prochaine", Kind::forecast, "lyon"},
+      {"météo à lyon ce week-end", Kind::forecast, "lyon"},
+      {"météo à lyon cet après-midi", Kind::current, "lyon"},
+      {"météo à lyon ce soir", Kind::current, "lyon"},
+      {"météo à lyon demain matin", Kind::forecast, "lyon"},
+      {"météo du jour à lyon", Kind::current, "lyon"},
+      {"la météo est nulle aujourd'hui", Kind::current, ""},
+      {"la météo est belle à nice", Kind::current, "nice"},
+      // The article a preposition holds is the city's own.
+      {"météo au mans", Kind::current, "le mans"},
+      {"météo du havre", Kind::current, "le havre"},
+      {"météo aux sables-d'olonne", Kind::current, "les sables-d'olonne"},
+      {"prévisions météo au mans sur 5 jours", Kind::forecast, "le mans"},
+      {"météo à lyon, france", Kind::current, "lyon"},
+      {"météo lyon , france", Kind::current, "lyon"},
       {"combien de temps pour aller à lyon", Kind::none, ""},
       {"bonjour", Kind::none, ""},
       {"", Kind::none, ""},
@@ -72,6 +88,18 @@ TEST(ForgivingRequest, KindAndCityOfEverydayLines) {
   }
 }
 
+TEST(ForgivingRequest, EachCityOfTheRequestInTurn) {
+  const std::pair<std::string_view, std::vector<std::string>> cases[] = {
+      {"météo à lyon et à paris", {"lyon", "paris"}},
+      {"météo lyon et paris", {"lyon", "paris"}},
+      {"prévisions au mans et à nantes", {"le mans", "nantes"}},
+      {"météo à rio de janeiro et au havre demain", {"rio de janeiro", "le havre"}},
+      {"météo à lyon et", {"lyon"}},
+      {"météo", {}},
+  };
+  for (const auto& [line, cities] : cases) EXPECT_EQ(extract_forgiving_cities(line), cities) << line;
+}
+
 TEST(ForgivingRequest, DayCountReadsTheUsualSpans) {
   EXPECT_EQ(forgiving_day_count("météo sur 5 jours pau"), 5U);
   EXPECT_EQ(forgiving_day_count("météo pour les 5 prochains jours à nantes"), 5U);
@@ -79,6 +107,8 @@ TEST(ForgivingRequest, DayCountReadsTheUsualSpans) {
   EXPECT_EQ(forgiving_day_count("météo pour les 3 prochains jours"), 3U);
   EXPECT_EQ(forgiving_day_count("prévisions lyon"), 3U);
   EXPECT_EQ(forgiving_day_count("la 5e avenue sur 2 jours"), 3U);
+  EXPECT_EQ(forgiving_day_count("météo à lyon la semaine prochaine"), 5U);
+  EXPECT_EQ(forgiving_day_count("météo à lyon demain matin"), 3U);
 }
 
 }  // namespace
