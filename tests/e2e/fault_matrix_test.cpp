@@ -3,6 +3,7 @@
 // program is back at its prompt (or has ended the way it must), nothing the user had is lost,
 // and the weather key shows up in no output.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -243,6 +244,10 @@ std::vector<ConfigFault> config_faults() {
       {"FolderWhereTheFileShouldBe",
        [](const TempDir& home) { std::filesystem::create_directory(home / "assistantorvaneconf.tkt"); },
        "Impossible d’ouvrir le fichier de config"},
+      // Opening a FIFO for reading would wait for a writer for ever, beyond Ctrl+C's reach.
+      {"FifoWhereTheFileShouldBe",
+       [](const TempDir& home) { ASSERT_EQ(::mkfifo((home / "assistantorvaneconf.tkt").c_str(), 0600), 0); },
+       "Impossible d’ouvrir le fichier de config: ce n’est pas un fichier ordinaire"},
       {"NoReadPermission",
        [](const TempDir& home) {
          testing::write_config(home.path(), QUIET + "votre_nom = Marie\n");
@@ -410,7 +415,7 @@ TEST(FaultMatrix, ReadOnlyDownloadsFolderKeepsTheArchiveThatWasThere) {
   const std::size_t update = run.out.find("Téléchargement de la mise à jour en cours…");
   ASSERT_NE(update, std::string::npos) << run.out;
   EXPECT_NE(run.out.find(UPDATE_ERROR, update), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("Permission denied", update), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Permission refusée (os error 13)", update), std::string::npos) << run.out;
   EXPECT_TRUE(run.out.ends_with("Voici le résultat à votre calcul : 5 + 3 = 8\n\n marie: \n")) << run.out;
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(downloads)) names.push_back(entry.path().filename());

@@ -80,6 +80,33 @@ TEST(TerminalHistory, FollowsXdgStateHomeAndCanBeTurnedOff) {
   EXPECT_EQ(testing::read_file(state / "orvane" / "historique"), "2*3\n");
 }
 
+// A FIFO where the history and the reminders are kept would hold the start for ever, beyond
+// Ctrl+C's reach: the history is then kept for the run alone, silently, and the reminders say
+// why they are off. Neither FIFO is replaced.
+TEST(TerminalHistory, FifosInPlaceOfTheFilesDoNotHoldTheStart) {
+  TempDir home;
+  testing::write_config(home.path(), testing::quiet_config());
+  const auto state = home / ".local" / "state" / "orvane";
+  std::filesystem::create_directories(state);
+  ASSERT_EQ(::mkfifo((state / "historique").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((state / "rappels").c_str(), 0600), 0);
+  PtySession terminal(testing::terminal_setup(home.path()));
+  ASSERT_TRUE(terminal.wait_for("Les rappels ne peuvent pas être lus : " + (state / "rappels").string() +
+                                " : ce n’est pas un fichier ordinaire."))
+      << terminal.screen();
+  ASSERT_TRUE(terminal.wait_for(PROMPT)) << terminal.screen();
+  terminal.type_line({"6*7"});
+  EXPECT_TRUE(terminal.answers("6 * 7 = 42"));
+  terminal.type_line({UP});
+  EXPECT_TRUE(terminal.answers("6 * 7 = 42"));
+  EXPECT_EQ(terminal.leave(), 0);
+  for (const char* name : {"historique", "rappels"}) {
+    struct stat status {};
+    ASSERT_EQ(::lstat((state / name).c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << name;
+  }
+}
+
 TEST(TerminalHistory, CtrlRFindsEarlierLinesWithAReadablePrompt) {
   TempDir home;
   testing::write_config(home.path(), testing::quiet_config());

@@ -183,7 +183,7 @@ TEST(DesktopLaunch, AStartThatFailsAtOnceIsAFailure) {
   const fs::path missing = desktop.entry(desktop.system_data, "manquant.desktop", "Name=Manquant\nExec=programme-absent-xyz\n");
   EXPECT_EQ(desktop.launch("lance manquant"),
             tried(missing) + "Erreur lors du lancement de l'application '" + missing.string() +
-                "': No such file or directory (os error 2)\n");
+                "': Aucun fichier ou dossier de ce nom (os error 2)\n");
 
   // A program that ends well at once, as one handing over to a running copy does, started.
   desktop.program(desktop.bin / "relais", "exit 0\n");
