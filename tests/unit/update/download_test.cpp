@@ -219,7 +219,7 @@ TEST_F(DownloadTest, StalledTransferFailsAfterTheLowSpeedLimit) {
   const auto result = download(world, url(), destination, DownloadLimits{.low_speed_time = std::chrono::seconds(1)});
   released = true;
   ASSERT_FALSE(result);
-  EXPECT_NE(result.error().find("too slow"), std::string::npos) << result.error();
+  EXPECT_NE(result.error().find("transfert trop lent"), std::string::npos) << result.error();
   EXPECT_TRUE(entries(folder.path()).empty());
 }
 
