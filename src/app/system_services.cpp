@@ -222,6 +222,7 @@ Services system_services(asio::io_context& context, asio::thread_pool& pool, std
   services.start_process = start_process;
   services.poll_process = poll_process;
   services.launcher_search_roots = [] { return launcher_search_roots(system_home_folder()); };
+  services.desktop_records = make_desktop_records();
   services.discord_path = launcher_discord_path();
   services.release_process = release_process;
   services.launcher_style = launcher_style();

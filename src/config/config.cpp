@@ -3,22 +3,17 @@
 
 #include <cerrno>
 #include <fmt/format.h>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "platform/files.hpp"
 #include "platform/folders.hpp"
+#include "platform/os_error.hpp"
 #include "unicode/text.hpp"
 
 namespace orvane {
 namespace {
 
-std::string system_description(int code) {
-  // A stream that failed without a code of its own is never reported as a success.
-  if (code == 0) code = EIO;
-  return fmt::format("{} (os error {})", std::generic_category().message(code), code);
-}
+std::string system_description(int code) { return errno_text(code); }
 
 ConfigError failure(std::string_view message, std::string description = {}) {
   return ConfigError{std::string(message), std::move(description)};
@@ -100,17 +95,14 @@ std::expected<ConfigMap, ConfigError> parse_config(std::string_view contents) {
 }
 
 std::expected<ConfigMap, ConfigError> read_config(const std::filesystem::path& config_path) {
-  std::error_code error;
-  if (std::filesystem::is_directory(config_path, error))
-    return std::unexpected(failure("Impossible d’ouvrir le fichier de config",
-                                   system_description(static_cast<int>(std::errc::is_a_directory))));
-  errno = 0;
-  std::ifstream file(config_path, std::ios::binary);
-  if (!file) return std::unexpected(failure("Impossible d’ouvrir le fichier de config", system_description(errno)));
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  if (file.bad()) return std::unexpected(failure("Erreur lecture ligne", system_description(errno)));
-  return parse_config(contents.view());
+  // Read without waiting: a FIFO in the file's place would otherwise hold the start for ever.
+  auto contents = read_regular_file(config_path);
+  if (!contents) {
+    const bool opened = contents.error().kind == FileReadFailureKind::cannot_read;
+    return std::unexpected(failure(opened ? "Erreur lecture ligne" : "Impossible d’ouvrir le fichier de config",
+                                   contents.error().text));
+  }
+  return parse_config(*contents);
 }
 
 std::optional<std::string> config_value(const ConfigMap& map, std::string_view key) {

@@ -46,6 +46,13 @@ std::string status_text(long status) {
   return fmt::format("{} {}", status, found == REASON_PHRASES.end() ? "<unknown status code>" : found->phrase);
 }
 
+std::string oversized_body_text(std::uint64_t limit) {
+  constexpr std::uint64_t MEBIBYTE = 1024 * 1024;
+  if (limit >= MEBIBYTE && limit % MEBIBYTE == 0)
+    return fmt::format("réponse trop volumineuse, plus de {} Mo une fois décompressée", limit / MEBIBYTE);
+  return fmt::format("réponse trop volumineuse, plus de {} octets une fois décompressée", limit);
+}
+
 std::string redact_url(std::string_view url) {
   constexpr std::string_view KEY = "appid=";
   std::string out;

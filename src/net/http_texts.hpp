@@ -2,6 +2,7 @@
 // taken out.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,8 @@ namespace orvane {
 
 // "404 Not Found"; "599 <unknown status code>" for codes without a registered phrase.
 std::string status_text(long status);
+// Why a transfer was cut off: its body grew past `limit` bytes once decompressed.
+std::string oversized_body_text(std::uint64_t limit);
 // The address with the value of every `appid` query parameter removed.
 std::string redact_url(std::string_view url);
 

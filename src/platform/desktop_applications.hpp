@@ -8,6 +8,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,11 +16,18 @@
 
 namespace orvane {
 
+// The desktop's records as read for one session: read at the first search, and again only when
+// one of the folders they lie in has changed since (a record added, removed or replaced there).
+struct DesktopRecords;
+std::shared_ptr<DesktopRecords> make_desktop_records();
+
 // What the desktop's records are found from: the environment (PATH, and the variables that say
-// where the desktop keeps its records) and the home folder.
+// where the desktop keeps its records) and the home folder; and, when given, the records kept
+// from earlier searches.
 struct DesktopSurroundings {
   std::function<std::optional<std::string>(const std::string& name)> environment{};
   std::optional<std::filesystem::path> home{};
+  DesktopRecords* records = nullptr;
 };
 
 // A program found for the launcher: what its lines show, and how it starts.
@@ -41,6 +49,10 @@ struct ApplicationKind {
 // The desktop's application that answers to `name`, else an executable of that name lying
 // directly in a PATH folder. An application's program is looked up in that same PATH.
 std::optional<FoundProgram> find_desktop_program(std::string_view name, const DesktopSurroundings& surroundings);
+// How the program at the path `program` (found on PATH or in a search root) starts: as the desktop's
+// application whose own program it is (the same file as its Exec or TryExec program, links
+// followed), else as it is, a program of the terminal.
+FoundProgram program_as_found(const std::string& program, const DesktopSurroundings& surroundings);
 // The desktop's first application of the kind.
 std::optional<FoundProgram> find_desktop_application(const ApplicationKind& kind,
                                                      const DesktopSurroundings& surroundings);

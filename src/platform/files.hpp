@@ -75,6 +75,28 @@ struct FileLock {
 // which every writer reports, instead of ending the program. Called once at start.
 void fail_writes_past_file_size_limit();
 
+// Why a file could not be read whole.
+enum class FileReadFailureKind {
+  absent,       // nothing of that name
+  not_regular,  // a folder, a FIFO, a device, a socket: never read, never waited on
+  cannot_open,  // there, but it could not be opened (permissions...)
+  cannot_read,  // opened, but a read failed
+};
+
+struct FileReadFailure {
+  FileReadFailureKind kind = FileReadFailureKind::cannot_open;
+  std::string text{};  // in French, safe to print after a colon
+};
+
+// The text of a `not_regular` failure for anything but a folder, which is "Est un dossier" with
+// its code, as the system says it.
+inline constexpr std::string_view NOT_A_REGULAR_FILE = "ce n’est pas un fichier ordinaire";
+
+// The whole contents of a regular file (a link to one included). Opened without waiting and
+// checked before the first read, so that a FIFO or a device in its place can never hold the
+// program: only a regular file is read.
+[[nodiscard]] std::expected<std::string, FileReadFailure> read_regular_file(const std::filesystem::path& file);
+
 // The path as the platform writes it (back-slashes on Windows), in UTF-8.
 std::string display_path(const std::filesystem::path& path);
 

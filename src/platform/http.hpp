@@ -36,6 +36,9 @@ struct HttpRequest {
   std::chrono::seconds low_speed_time{0};
   long max_redirects = 10;
   BodyNeed body_need = BodyNeed::whole;
+  // The most bytes the body may grow to once decompressed; beyond it the transfer ends with a
+  // body failure (`oversized_body_text`). Zero means no limit.
+  std::uint64_t max_body_bytes = 0;
   // When set, the body of a success (2xx) is handed over in pieces instead of being kept in
   // `HttpResponse::body`, and any other body is dropped, so a refusal never reaches the
   // receiver; returning false aborts the transfer. It runs on the worker thread: what it

@@ -3,7 +3,6 @@
 #include "session/history_place.hpp"
 
 #include <deque>
-#include <fstream>
 #include <system_error>
 
 #include "base/try.hpp"
@@ -37,17 +36,27 @@ std::optional<std::filesystem::path> history_file_path(const std::optional<std::
   return state / "orvane" / "historique";
 }
 
-std::vector<std::string> read_history_file(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
+namespace {
+
+std::vector<std::string> history_lines(std::string_view contents) {
   std::deque<std::string> kept;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  while (!contents.empty()) {
+    const std::size_t end = contents.find('\n');
+    std::string_view line = contents.substr(0, end);
+    contents.remove_prefix(end == std::string_view::npos ? contents.size() : end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.empty()) continue;
     kept.push_back(to_valid_utf8(line));
     if (kept.size() > HISTORY_LIMIT) kept.pop_front();
   }
   return {kept.begin(), kept.end()};
+}
+
+}  // namespace
+
+std::vector<std::string> read_history_file(const std::filesystem::path& file) {
+  const auto contents = read_regular_file(file);
+  return contents ? history_lines(*contents) : std::vector<std::string>{};
 }
 
 std::expected<void, std::string> add_to_history_file(const std::filesystem::path& file,
@@ -84,9 +93,15 @@ bool may_remember(std::string_view line, std::string_view api_key) {
 void open_history(Session& session, bool across_runs) {
   const Services& services = session.services;
   if (!services.remember_line || !across_runs) return;
-  session.history.file = history_file_path(services);
-  if (!session.history.file) return;
-  for (const std::string& line : read_history_file(*session.history.file)) {
+  const auto file = history_file_path(services);
+  if (!file) return;
+  const auto contents = read_regular_file(*file);
+  // A FIFO, a folder or a device in the file's place is nothing we may write over: the lines
+  // then last as long as the run, silently, like those of any other history we cannot use.
+  if (!contents && contents.error().kind == FileReadFailureKind::not_regular) return;
+  session.history.file = file;
+  if (!contents) return;
+  for (const std::string& line : history_lines(*contents)) {
     if (may_remember(line, session.settings.api_key)) services.remember_line(line);
   }
 }

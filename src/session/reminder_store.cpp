@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -96,14 +95,25 @@ std::optional<Reminder> parse_reminder_line(std::string_view line) {
 std::vector<Reminder> read_reminder_file(const std::filesystem::path& file) {
   std::error_code error;
   // A link in its place is no file of ours: it is replaced at the next change.
-  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error))) return {};
-  std::ifstream in(file, std::ios::binary);
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(file, error))) return {};
+  const auto contents = read_regular_file(file);
+  if (!contents) return {};
   std::vector<Reminder> reminders;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (auto reminder = parse_reminder_line(line)) reminders.push_back(std::move(*reminder));
+  std::string_view rest = *contents;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    if (auto reminder = parse_reminder_line(rest.substr(0, end))) reminders.push_back(std::move(*reminder));
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
   }
   return reminders;
+}
+
+std::optional<std::string> reminder_file_refusal(const std::filesystem::path& file) {
+  std::error_code error;
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(file, error))) return std::nullopt;
+  const auto contents = read_regular_file(file);
+  if (contents || contents.error().kind != FileReadFailureKind::not_regular) return std::nullopt;
+  return display_path(file) + " : " + contents.error().text;
 }
 
 std::vector<Reminder> read_reminder_file_whole(const std::filesystem::path& file) {
@@ -118,6 +128,8 @@ std::expected<std::vector<Reminder>, std::string> change_reminder_file(
   std::filesystem::create_directories(file.parent_path(), error);
   auto lock = lock_file(lock_path(file));
   if (!lock) return std::unexpected(lock.error());
+  // A FIFO, a folder or a device in its place is not ours to replace.
+  if (auto refusal = reminder_file_refusal(file)) return std::unexpected(std::move(*refusal));
   std::vector<Reminder> reminders = read_reminder_file(file);
   if (!change(reminders)) return reminders;
   if (auto written = write_reminder_file(file, reminders); !written) return std::unexpected(written.error());

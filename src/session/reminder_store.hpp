@@ -39,6 +39,9 @@ std::string one_line_text(std::string_view text);
 // The reminders the file holds, in its order; a missing or unreadable file holds none, and a
 // line that does not parse is passed over. Reads without the lock: for a look, not a change.
 std::vector<Reminder> read_reminder_file(const std::filesystem::path& file);
+// Why the file may be neither read nor replaced: something other than a regular file or a link
+// (a FIFO, a folder, a device) is in its place. Nothing when the file is usable or absent.
+std::optional<std::string> reminder_file_refusal(const std::filesystem::path& file);
 // The same under the lock, so that a change another session is writing is not missed.
 std::vector<Reminder> read_reminder_file_whole(const std::filesystem::path& file);
 

@@ -9,6 +9,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
+#include "platform/desktop_applications.hpp"
 #include "platform/http.hpp"
 #include "platform/launcher.hpp"
 #include "platform/line_editor.hpp"
@@ -85,6 +87,9 @@ struct Services {
 
   // Where the application launcher looks, in order.
   std::function<std::vector<std::filesystem::path>()> launcher_search_roots{};
+  // The desktop's application records as the launcher last read them, kept for the session;
+  // nothing: they are read at each search.
+  std::shared_ptr<DesktopRecords> desktop_records{};
   std::string discord_path{};
 
   // Background work (the startup version check): starts a task on a worker thread at once.

@@ -19,7 +19,9 @@ namespace orvane {
 namespace {
 
 DesktopSurroundings desktop_surroundings(Services& services) {
-  return DesktopSurroundings{.environment = services.environment, .home = services.home_folder()};
+  return DesktopSurroundings{.environment = services.environment,
+                             .home = services.home_folder(),
+                             .records = services.desktop_records.get()};
 }
 
 // What becomes of a watched program that still runs at the end of the grace period: one started
@@ -89,7 +91,7 @@ std::optional<FoundProgram> in_search_roots(Services& services, std::string_view
     const auto path = find_executable(root, name, executable_extension());
     // A walk cut short by Ctrl+C found nothing, which must not be reported as a miss.
     stop_if_interrupted();
-    if (path) return FoundProgram{.shown = *path, .command = std::vector<std::string>{*path}};
+    if (path) return program_as_found(*path, desktop_surroundings(services));
   }
   return std::nullopt;
 }

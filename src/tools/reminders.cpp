@@ -465,6 +465,10 @@ void open_reminders(Session& session) {
   const Services& services = session.services;
   const auto file = reminder_file_path(services);
   if (!file) return;
+  if (const auto refusal = reminder_file_refusal(*file)) {
+    show_reply(session, Style{.rgb = palette::TROUBLE}, "Les rappels ne peuvent pas être lus : " + *refusal + ".");
+    return;
+  }
   if (const auto missed = take_reminders_due(*file, services.utc_now())) {
     for (const Reminder& reminder : *missed) {
       show_reply(session, Style{.rgb = palette::TROUBLE},

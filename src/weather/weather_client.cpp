@@ -45,8 +45,9 @@ std::expected<std::string, WeatherFailure> usable_body(HttpResult&& result, std:
   if (!result) return std::unexpected(failure_of(result.error(), key));
   if (result->status < 200 || result->status > 299)
     return std::unexpected(WeatherFailure{.kind = WeatherFailureKind::status, .status = result->status, .detail = {}});
+  // The transfer broke, not the text: the body never arrived whole, so there is nothing to decode.
   if (result->body_failure) {
-    return std::unexpected(WeatherFailure{.kind = WeatherFailureKind::decoding,
+    return std::unexpected(WeatherFailure{.kind = WeatherFailureKind::request,
                                           .status = result->status,
                                           .detail = without_key(printable_text(*result->body_failure), key)});
   }
@@ -132,6 +133,7 @@ asio::awaitable<HttpResult> fetch_weather_response(Services& services, std::stri
                       .max_redirects = 10,
                       // A refusal's body is never shown: its status is all the reports need.
                       .body_need = BodyNeed::success_only,
+                      .max_body_bytes = limits.body_bytes,
                       .body_sink = {}};
   WaitIndicator waiting = indicate_wait(services, "Connexion au service météo…");
   HttpResult result = co_await services.http(std::move(request));

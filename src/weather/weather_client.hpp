@@ -4,6 +4,7 @@
 #include <asio/awaitable.hpp>
 
 #include <chrono>
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <map>
@@ -27,6 +28,9 @@ std::string forecast_url(std::string_view server, std::string_view city, std::st
 struct RequestLimits {
   std::chrono::milliseconds connect{std::chrono::seconds(10)};
   std::chrono::milliseconds total{std::chrono::seconds(30)};
+  // A real answer holds tens of kilobytes; a body past this, once decompressed, is no weather
+  // answer, and reading it whole could take all the memory the session has.
+  std::uint64_t body_bytes = 4 * 1024 * 1024;
 };
 
 // What the default configuration file holds in place of a key.
@@ -39,7 +43,8 @@ inline constexpr std::string_view NO_REAL_API_KEY_WARNING =
 bool is_real_api_key(std::string_view key);
 
 // One GET on a worker thread. Reaching a time limit, even with the body on its way, is a
-// request failure; other failures while reading the body stay in `body_failure`.
+// request failure; other failures while reading the body stay in `body_failure`, which
+// `usable_body` reports as request failures too.
 [[nodiscard]] asio::awaitable<HttpResult> fetch_weather_response(Services& services, std::string address,
                                                                  RequestLimits limits);
 
@@ -47,9 +52,10 @@ bool is_real_api_key(std::string_view key);
 enum class WeatherFailureKind {
   no_key,      // no real key: nothing was sent
   connection,  // no connection to the host (name, TCP or TLS)
-  request,     // any other failure without a response, a time limit included
+  request,     // any other failure of the exchange: no response, a time limit, or a body that
+               // broke on its way (cut short, badly framed, falsely encoded, too large)
   status,      // a status outside 200 to 299; the body is not read (401: the key was refused)
-  decoding,    // the body could not be read or decoded
+  decoding,    // the body arrived whole but could not be decoded
 };
 
 struct WeatherFailure {

@@ -3,6 +3,7 @@
 // program is back at its prompt (or has ended the way it must), nothing the user had is lost,
 // and the weather key shows up in no output.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/compressed_body.hpp"
 #include "support/http_loopback.hpp"
 #include "support/private_mounts.hpp"
 #include "support/run_program.hpp"
@@ -84,6 +86,8 @@ struct ServerFault {
 
 const std::string NO_CONNECTION = "Erreur : impossible de se connecter à Internet. Vérifiez votre connexion.";
 const std::string JSON_ERROR = "Erreur lors de la conversion du JSON : ";
+const std::string REQUEST_ERROR = "Erreur lors de la requête HTTP : ";
+const std::string TOO_LARGE = REQUEST_ERROR + "réponse trop volumineuse, plus de 4 Mo une fois décompressée";
 const std::string UPDATE_ERROR = "Erreur pendant la mise à jour : ";
 // A 200 whose body is not an archive replaces nothing.
 const std::string NOT_AN_ARCHIVE = UPDATE_ERROR + "le serveur n'a pas renvoyé une archive ZIP";
@@ -93,24 +97,37 @@ std::vector<ServerFault> server_faults() {
       {"Refused", [](auto&) { return Endpoint{"http://127.0.0.1:" + std::to_string(testing::closed_port())}; },
        NO_CONNECTION, UPDATE_ERROR},
       {"Unresolvable", [](auto&) { return Endpoint{.base = "http://orvane-faute.invalid", .names_a_host = true}; },
-       NO_CONNECTION, UPDATE_ERROR + "Could not resolve host: orvane-faute.invalid"},
+       NO_CONNECTION, UPDATE_ERROR + "nom d’hôte introuvable (curl 6) (http://orvane-faute.invalid/"},
       // The weather request gives up after its 30 s limit and the download after 60 s without
       // a byte; the row is slow on purpose.
       {"StalledPastTheLimit", [](auto&) { return raw("", true); },
        // The runs shorten the limits ten times: 30 s and 60 s become 3 s and 6 s.
-       "Erreur lors de la requête HTTP : Operation timed out after 3",
-       UPDATE_ERROR + "Operation too slow. Less than 1024 bytes/sec transferred the last 6 seconds"},
+       REQUEST_ERROR + "délai dépassé après 3",
+       UPDATE_ERROR + "transfert trop lent, moins de 1024 octets par seconde pendant 6 s (curl 28)"},
       {"ClosedMidBody", [](auto&) { return raw("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n{\"main\":{\"te"); },
-       // A body cut short reaches the decoder's message with the transfer's own reason.
-       JSON_ERROR + "transfer closed with 4988 bytes remaining to read", UPDATE_ERROR},
+       // A body cut short never reached the decoder: the request failed.
+       REQUEST_ERROR + "réponse incomplète : 12 octets reçus sur 5000 (curl 18)", UPDATE_ERROR},
+      {"BadChunkSizes",
+       [](auto&) { return raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n{}\r\n0\r\n\r\n"); },
+       REQUEST_ERROR, UPDATE_ERROR},
+      {"ContentEncodingThatLies",
+       [](auto&) { return raw(http_reply("200 OK", R"({"main":{}})", "Content-Encoding: gzip\r\n")); },
+       REQUEST_ERROR + "contenu compressé illisible (curl 61)", UPDATE_ERROR},
+      {"HugeHeaders",
+       [](auto&) { return raw(http_reply("200 OK", "{}", "X-Bourrage: " + std::string(1 << 20, 'a') + "\r\n")); },
+       REQUEST_ERROR, UPDATE_ERROR},
+      // A few hundred kilobytes that inflate to 256 MB: the weather request stops at its limit.
+      {"GzipBomb",
+       [](auto&) { return raw(http_reply("200 OK", testing::gzip_of_spaces(256 << 20), "Content-Encoding: gzip\r\n")); },
+       TOO_LARGE, ""},
       {"RedirectLoop",
        [](auto&) { return raw(http_reply("302 Found", "", "Location: /encore\r\n")); },
-       "Erreur lors de la requête HTTP : Maximum (10) redirects followed",
-       UPDATE_ERROR + "Maximum (10) redirects followed"},
+       REQUEST_ERROR + "trop de redirections (plus de 10) (curl 47)",
+       UPDATE_ERROR + "trop de redirections (plus de 10) (curl 47)"},
       {"TenMebibytesOfGarbageAsTheBody",
-       [](auto&) { return raw(http_reply("200 OK", garbage(10 << 20))); }, JSON_ERROR, NOT_AN_ARCHIVE},
+       [](auto&) { return raw(http_reply("200 OK", garbage(10 << 20))); }, TOO_LARGE, NOT_AN_ARCHIVE},
       {"TenMebibytesOfGarbageInsteadOfHttp", [](auto&) { return raw(garbage(10 << 20)); },
-       "Erreur lors de la requête HTTP : ", UPDATE_ERROR},
+       REQUEST_ERROR, UPDATE_ERROR},
       {"JsonOfTheWrongShape",
        [](auto&) { return raw(http_reply("200 OK", R"({"main":[1,2],"weather":{"description":3},"name":null})")); },
        JSON_ERROR, NOT_AN_ARCHIVE},
@@ -243,6 +260,10 @@ std::vector<ConfigFault> config_faults() {
       {"FolderWhereTheFileShouldBe",
        [](const TempDir& home) { std::filesystem::create_directory(home / "assistantorvaneconf.tkt"); },
        "Impossible d’ouvrir le fichier de config"},
+      // Opening a FIFO for reading would wait for a writer for ever, beyond Ctrl+C's reach.
+      {"FifoWhereTheFileShouldBe",
+       [](const TempDir& home) { ASSERT_EQ(::mkfifo((home / "assistantorvaneconf.tkt").c_str(), 0600), 0); },
+       "Impossible d’ouvrir le fichier de config: ce n’est pas un fichier ordinaire"},
       {"NoReadPermission",
        [](const TempDir& home) {
          testing::write_config(home.path(), QUIET + "votre_nom = Marie\n");
@@ -410,7 +431,7 @@ TEST(FaultMatrix, ReadOnlyDownloadsFolderKeepsTheArchiveThatWasThere) {
   const std::size_t update = run.out.find("Téléchargement de la mise à jour en cours…");
   ASSERT_NE(update, std::string::npos) << run.out;
   EXPECT_NE(run.out.find(UPDATE_ERROR, update), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("Permission denied", update), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Permission refusée (os error 13)", update), std::string::npos) << run.out;
   EXPECT_TRUE(run.out.ends_with("Voici le résultat à votre calcul : 5 + 3 = 8\n\n Marie: \n")) << run.out;
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(downloads)) names.push_back(entry.path().filename());

@@ -96,7 +96,7 @@ TEST(ProcessConditions, FileSizeLimitLeavesNoConfigurationAndTheNextStartWritesI
   const auto limited = testing::run_program({"/usr/bin/prlimit", "--fsize=0", ORVANE_BINARY},
                                             ProgramSetup{.input = "5 + 3\n", .environment = environment});
   EXPECT_EQ(limited.status, 1) << limited.err;
-  EXPECT_EQ(limited.err, "Erreur lors de l’écriture des valeurs par défaut: File too large (os error 27)\n");
+  EXPECT_EQ(limited.err, "Erreur lors de l’écriture des valeurs par défaut: Fichier trop volumineux (os error 27)\n");
   EXPECT_TRUE(entries(home.path()).empty());
 
   const auto next = testing::run_orvane(ProgramSetup{.input = "5 + 3\n", .environment = environment});

@@ -66,7 +66,7 @@ TEST(Startup, ConfigurationFailuresStopWithTheirMessage) {
   const auto folder = testing::run_orvane(ProgramSetup{.environment = {{"HOME", home.path().string()}}});
   EXPECT_EQ(folder.status, 1);
   EXPECT_EQ(folder.out, "");
-  EXPECT_EQ(folder.err, "Impossible d’ouvrir le fichier de config: Is a directory (os error 21)\n");
+  EXPECT_EQ(folder.err, "Impossible d’ouvrir le fichier de config: Est un dossier (os error 21)\n");
 
   TempDir other;
   testing::write_config(other.path(), "votre_nom = Zo\xE9\n");

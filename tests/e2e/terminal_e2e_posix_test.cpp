@@ -4,10 +4,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "support/http_loopback.hpp"
 #include "support/pty_session.hpp"
+#include "support/screen_model.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 #include "support/weather_server.hpp"
@@ -80,6 +82,33 @@ TEST(TerminalHistory, FollowsXdgStateHomeAndCanBeTurnedOff) {
   EXPECT_EQ(testing::read_file(state / "orvane" / "historique"), "2*3\n");
 }
 
+// A FIFO where the history and the reminders are kept would hold the start for ever, beyond
+// Ctrl+C's reach: the history is then kept for the run alone, silently, and the reminders say
+// why they are off. Neither FIFO is replaced.
+TEST(TerminalHistory, FifosInPlaceOfTheFilesDoNotHoldTheStart) {
+  TempDir home;
+  testing::write_config(home.path(), testing::quiet_config());
+  const auto state = home / ".local" / "state" / "orvane";
+  std::filesystem::create_directories(state);
+  ASSERT_EQ(::mkfifo((state / "historique").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((state / "rappels").c_str(), 0600), 0);
+  PtySession terminal(testing::terminal_setup(home.path()));
+  ASSERT_TRUE(terminal.wait_for("Les rappels ne peuvent pas être lus : " + (state / "rappels").string() +
+                                " : ce n’est pas un fichier ordinaire."))
+      << terminal.screen();
+  ASSERT_TRUE(terminal.wait_for(PROMPT)) << terminal.screen();
+  terminal.type_line({"6*7"});
+  EXPECT_TRUE(terminal.answers("6 * 7 = 42"));
+  terminal.type_line({UP});
+  EXPECT_TRUE(terminal.answers("6 * 7 = 42"));
+  EXPECT_EQ(terminal.leave(), 0);
+  for (const char* name : {"historique", "rappels"}) {
+    struct stat status {};
+    ASSERT_EQ(::lstat((state / name).c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << name;
+  }
+}
+
 TEST(TerminalHistory, CtrlRFindsEarlierLinesWithAReadablePrompt) {
   TempDir home;
   testing::write_config(home.path(), testing::quiet_config());
@@ -122,6 +151,52 @@ TEST(TerminalHistory, CtrlRFindsEarlierLinesWithAReadablePrompt) {
 
   EXPECT_NE(terminal.screen().find("(recherche) '6"), std::string::npos);
   EXPECT_EQ(terminal.screen().find("bck"), std::string::npos);
+  EXPECT_EQ(terminal.leave(), 0);
+}
+
+// The rows of the screen that show the search.
+std::size_t search_rows(const PtySession& terminal) {
+  const auto rows = testing::screen_rows(terminal.screen(), 120, 40);
+  return static_cast<std::size_t>(
+      std::ranges::count_if(rows, [](const std::string& row) { return row.find("(recherche)") != std::string::npos; }));
+}
+
+// The search draws itself again on the same rows at each key, even once the line found is wider
+// than the terminal; whichever key ends it, none of its rows stays on the screen.
+TEST(TerminalHistory, CtrlRRedrawsInPlaceWhateverTheWidth) {
+  TempDir home;
+  testing::write_config(home.path(), testing::quiet_config());
+  PtySession terminal(testing::terminal_setup(home.path()));
+  ASSERT_TRUE(terminal.wait_for(PROMPT)) << terminal.screen();
+  std::string wide = "1";
+  for (int i = 1; i < 70; ++i) wide += "+1";  // 139 columns, wider than the terminal's 120
+  terminal.type_line({wide});
+  EXPECT_TRUE(terminal.answers("Il y a une erreur"));
+  terminal.type_line({"2*3"});
+  EXPECT_TRUE(terminal.answers("2 * 3 = 6"));
+
+  // Esc, Ctrl+G, then Enter end a search that has found the wide line after several keys.
+  for (const std::string_view ending : {"\x1b", "\x07", "\r"}) {
+    SCOPED_TRACE(::testing::PrintToString(ending));
+    ASSERT_TRUE(terminal.wait_for_editor());
+    terminal.send(CTRL_R);
+    for (const std::string_view key : {"+", "1", "+"}) {
+      terminal.send(key);
+      ASSERT_TRUE(terminal.wait_for(std::string(key) + "' : ")) << terminal.unconsumed();
+    }
+    // The found line's second row, drawn after its first.
+    ASSERT_TRUE(terminal.wait_for(wide.substr(wide.size() - 30))) << terminal.unconsumed();
+    EXPECT_EQ(search_rows(terminal), 1u) << terminal.screen();
+    terminal.send(ending);
+    if (ending == "\r") {
+      EXPECT_TRUE(terminal.answers("Il y a une erreur"));
+    } else {
+      ASSERT_TRUE(terminal.wait_for(PROMPT)) << terminal.unconsumed();
+      terminal.type_line({"4*4"});
+      EXPECT_TRUE(terminal.answers("4 * 4 = 16"));
+    }
+    EXPECT_EQ(search_rows(terminal), 0u) << terminal.screen();
+  }
   EXPECT_EQ(terminal.leave(), 0);
 }
 

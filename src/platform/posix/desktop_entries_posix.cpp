@@ -2,6 +2,7 @@
 #include "platform/posix/desktop_entries_posix.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <set>
@@ -309,11 +310,18 @@ std::optional<fs::path> find_program(std::string_view program, std::span<const f
   return std::nullopt;
 }
 
-std::vector<DesktopEntry> read_desktop_entries(std::span<const fs::path> folders) {
+std::vector<DesktopEntry> read_desktop_entries(std::span<const fs::path> folders, std::vector<FolderStamp>* stamps) {
   std::vector<DesktopEntry> entries;
   std::set<std::string, std::less<>> taken;
   std::string text;
+  const auto stamp = [stamps](const fs::path& folder) {
+    if (stamps == nullptr) return;
+    std::error_code error;
+    const auto changed = fs::last_write_time(folder, error);
+    stamps->push_back(FolderStamp{folder, error ? std::nullopt : std::optional(changed)});
+  };
   for (const fs::path& folder : folders) {
+    stamp(folder);
     std::vector<std::pair<std::string, fs::path>> files;
     const std::string folder_text = folder.string();
     const std::size_t folder_length = folder_text.size() + (folder_text.ends_with('/') ? 0 : 1);
@@ -321,7 +329,13 @@ std::vector<DesktopEntry> read_desktop_entries(std::span<const fs::path> folders
     fs::recursive_directory_iterator walk(folder, fs::directory_options::skip_permission_denied, error);
     for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
       const std::string file = walk->path().string();
-      if (!file.ends_with(ENTRY_SUFFIX) || !walk->is_regular_file(error)) continue;
+      // The walk enters a subfolder (never a link to one) after this, once it is stamped.
+      if (!file.ends_with(ENTRY_SUFFIX)) {
+        if (walk->is_directory(error) && !walk->is_symlink(error)) stamp(walk->path());
+        error.clear();
+        continue;
+      }
+      if (!walk->is_regular_file(error)) continue;
       // The path below the folder, with its separators turned into dashes.
       std::string id = file.substr(std::min(folder_length, file.size()));
       std::ranges::replace(id, '/', '-');
@@ -339,6 +353,15 @@ std::vector<DesktopEntry> read_desktop_entries(std::span<const fs::path> folders
     }
   }
   return entries;
+}
+
+bool folders_unchanged(std::span<const FolderStamp> stamps, fs::file_time_type read_at) {
+  return std::ranges::all_of(stamps, [read_at](const FolderStamp& stamp) {
+    std::error_code error;
+    const auto changed = fs::last_write_time(stamp.folder, error);
+    if (error || !stamp.changed) return error && !stamp.changed;
+    return changed == *stamp.changed && *stamp.changed + std::chrono::seconds(1) < read_at;
+  });
 }
 
 bool is_launchable(const DesktopEntry& entry, std::span<const fs::path> path) {

@@ -66,9 +66,23 @@ std::vector<std::filesystem::path> path_folders(std::string_view path_variable);
 // `path` as exec does; nothing when it is not there or not executable.
 std::optional<std::filesystem::path> find_program(std::string_view program, std::span<const std::filesystem::path> path);
 
+// A folder the entries were read from, and when it last changed as the reading began; nothing
+// when it was not there.
+struct FolderStamp {
+  std::filesystem::path folder{};
+  std::optional<std::filesystem::file_time_type> changed{};
+};
+
 // The entries of the folders, read once: for each file id the first file found wins, even a
-// Hidden one (which so hides the others). Within a folder, entries come in file id order.
-std::vector<DesktopEntry> read_desktop_entries(std::span<const std::filesystem::path> folders);
+// Hidden one (which so hides the others). Within a folder, entries come in file id order. When
+// `stamps` is given, it gets every folder walked (those given and their subfolders), each
+// stamped before its files were listed.
+std::vector<DesktopEntry> read_desktop_entries(std::span<const std::filesystem::path> folders,
+                                               std::vector<FolderStamp>* stamps = nullptr);
+// Whether every folder is as it was stamped: an entry added, removed or renamed in one of them
+// changes it. A stamp less than a second older than `read_at` is not trusted, since a file
+// system's clock may not tell apart two changes that close.
+bool folders_unchanged(std::span<const FolderStamp> stamps, std::filesystem::file_time_type read_at);
 
 // Whether the entry can be started: an application, not Hidden, with an Exec line, and its
 // TryExec program (when it names one) present and executable, looked up in `path` when relative.

@@ -98,6 +98,14 @@ void forget_piece(const std::filesystem::path& path) {
   }
 }
 
+struct ClosedOnExit {
+  int descriptor;
+  explicit ClosedOnExit(int open) : descriptor(open) {}
+  ClosedOnExit(const ClosedOnExit&) = delete;
+  ClosedOnExit& operator=(const ClosedOnExit&) = delete;
+  ~ClosedOnExit() { ::close(descriptor); }
+};
+
 }  // namespace
 
 void close_and_remove(PendingFile& file) {
@@ -178,6 +186,36 @@ std::expected<FileLock, std::string> lock_file(const std::filesystem::path& file
     if (errno != EINTR) return std::unexpected(os_error_text(errno));
   }
   return lock;
+}
+
+std::expected<std::string, FileReadFailure> read_regular_file(const std::filesystem::path& file) {
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer that never comes.
+  const int descriptor = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (descriptor < 0) {
+    const int error = errno;
+    const bool absent = error == ENOENT || error == ENOTDIR;
+    return std::unexpected(FileReadFailure{absent ? FileReadFailureKind::absent : FileReadFailureKind::cannot_open,
+                                           os_error_text(error)});
+  }
+  const ClosedOnExit closing{descriptor};
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0)
+    return std::unexpected(FileReadFailure{FileReadFailureKind::cannot_open, os_error_text(errno)});
+  if (!S_ISREG(status.st_mode)) {
+    return std::unexpected(FileReadFailure{FileReadFailureKind::not_regular,
+                                           S_ISDIR(status.st_mode) ? errno_text(EISDIR) : std::string(NOT_A_REGULAR_FILE)});
+  }
+  std::string contents;
+  char buffer[64 * 1024];
+  while (true) {
+    const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+    if (count == 0) return contents;
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(FileReadFailure{FileReadFailureKind::cannot_read, os_error_text(errno)});
+    }
+    contents.append(buffer, static_cast<std::size_t>(count));
+  }
 }
 
 // Closing the descriptor lets the lock go.

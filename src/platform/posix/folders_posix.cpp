@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.hpp"
 #include "platform/folders.hpp"
 #include "platform/os_error.hpp"
 #include "platform/posix/user_dirs_posix.hpp"
@@ -89,10 +90,10 @@ std::optional<std::filesystem::path> system_downloads_folder() {
   if (!home) return std::nullopt;
   std::filesystem::path config_home = *home / ".config";
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg == '/') config_home = xdg;
-  std::ifstream file(config_home / "user-dirs.dirs", std::ios::binary);
-  if (!file) return std::nullopt;
-  const std::string contents{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  return downloads_from_user_dirs(contents, *home);
+  // Read without waiting: a FIFO in its place must not hold the download.
+  const auto contents = read_regular_file(config_home / "user-dirs.dirs");
+  if (!contents) return std::nullopt;
+  return downloads_from_user_dirs(*contents, *home);
 }
 
 std::optional<std::filesystem::path> system_local_data_folder() { return std::nullopt; }

@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -10,6 +12,7 @@
 #include "base/ascii.hpp"
 #include "net/http_texts.hpp"
 #include "platform/http.hpp"
+#include "platform/os_error.hpp"
 #include "build_settings.hpp"
 
 namespace orvane {
@@ -19,7 +22,9 @@ struct Transfer {
   const HttpRequest* request = nullptr;
   CURL* curl = nullptr;
   std::string body;
+  std::uint64_t delivered = 0;  // body bytes, decompressed
   bool sink_refused = false;
+  bool too_large = false;
   bool saw_location = false;    // in the head being read
   bool ended_at_head = false;   // the caller had all it needed once the head was in
   bool size_told = false;
@@ -42,6 +47,13 @@ bool is_followed_redirect(long status) {
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   const std::size_t bytes = size * count;
+  // Counted after decompression: a small compressed answer must not grow without bound here.
+  const std::uint64_t most = transfer->request->max_body_bytes;
+  if (most > 0 && bytes > most - std::min(most, transfer->delivered)) {
+    transfer->too_large = true;
+    return CURL_WRITEFUNC_ERROR;
+  }
+  transfer->delivered += bytes;
   if (transfer->request->body_sink) {
     long status = 0;
     curl_easy_getinfo(transfer->curl, CURLINFO_RESPONSE_CODE, &status);
@@ -117,6 +129,81 @@ bool is_connection_failure(CURLcode code) {
   }
 }
 
+struct CurlWords {
+  CURLcode code;
+  std::string_view words;
+};
+
+// The failures a user meets, in French; the others keep libcurl's own words. Each keeps its code.
+constexpr std::array CURL_WORDS{
+    CurlWords{CURLE_UNSUPPORTED_PROTOCOL, "protocole non pris en charge"},
+    CurlWords{CURLE_URL_MALFORMAT, "adresse mal formée"},
+    CurlWords{CURLE_COULDNT_RESOLVE_PROXY, "nom du proxy introuvable"},
+    CurlWords{CURLE_COULDNT_RESOLVE_HOST, "nom d’hôte introuvable"},
+    CurlWords{CURLE_COULDNT_CONNECT, "connexion au serveur impossible"},
+    CurlWords{CURLE_WEIRD_SERVER_REPLY, "réponse du serveur incompréhensible"},
+    CurlWords{CURLE_HTTP2, "erreur du protocole HTTP/2"},
+    CurlWords{CURLE_PARTIAL_FILE, "réponse incomplète"},
+    CurlWords{CURLE_WRITE_ERROR, "écriture du contenu impossible"},
+    CurlWords{CURLE_OUT_OF_MEMORY, "mémoire insuffisante"},
+    CurlWords{CURLE_OPERATION_TIMEDOUT, "délai dépassé"},
+    CurlWords{CURLE_ABORTED_BY_CALLBACK, "transfert interrompu"},
+    CurlWords{CURLE_SSL_CONNECT_ERROR, "échec de la connexion sécurisée (TLS)"},
+    CurlWords{CURLE_TOO_MANY_REDIRECTS, "trop de redirections"},
+    CurlWords{CURLE_GOT_NOTHING, "le serveur a fermé la connexion sans répondre"},
+    CurlWords{CURLE_SEND_ERROR, "échec de l’envoi de la requête"},
+    CurlWords{CURLE_RECV_ERROR, "échec de la réception de la réponse"},
+    CurlWords{CURLE_SSL_CERTPROBLEM, "certificat client inutilisable"},
+    CurlWords{CURLE_SSL_CIPHER, "aucun chiffrement commun avec le serveur"},
+    CurlWords{CURLE_PEER_FAILED_VERIFICATION, "le certificat du serveur n’a pas pu être vérifié"},
+    CurlWords{CURLE_BAD_CONTENT_ENCODING, "contenu compressé illisible"},
+    CurlWords{CURLE_SSL_CACERT_BADFILE, "certificats des autorités illisibles"},
+    CurlWords{CURLE_HTTP2_STREAM, "erreur du protocole HTTP/2"},
+    CurlWords{CURLE_HTTP3, "erreur du protocole HTTP/3"},
+};
+
+// What went wrong, in French where the failure is a common one, with libcurl's code.
+std::string describe_failure(CURL* curl, CURLcode code, const HttpRequest& request, const char* error_buffer) {
+  const auto found = std::ranges::find_if(CURL_WORDS, [code](const CurlWords& row) { return row.code == code; });
+  if (found == CURL_WORDS.end()) {
+    const std::string own = error_buffer[0] != '\0' ? std::string(error_buffer) : std::string(curl_easy_strerror(code));
+    return fmt::format("{} (curl {})", own, static_cast<int>(code));
+  }
+  std::string words(found->words);
+  curl_off_t elapsed = 0;
+  curl_easy_getinfo(curl, CURLINFO_TOTAL_TIME_T, &elapsed);
+  const long milliseconds = static_cast<long>(elapsed / 1000);
+  if (code == CURLE_OPERATION_TIMEDOUT) {
+    // The same code ends a transfer that is too slow and one past its time limit.
+    const bool within_time = request.total_timeout.count() == 0 || milliseconds < request.total_timeout.count();
+    if (request.low_speed_bytes > 0 && within_time)
+      words = fmt::format("transfert trop lent, moins de {} octets par seconde pendant {} s", request.low_speed_bytes,
+                          request.low_speed_time.count());
+    else
+      words += fmt::format(" après {} ms", milliseconds);
+  } else if (code == CURLE_OUT_OF_MEMORY && std::string_view(error_buffer).find("header") != std::string_view::npos) {
+    // libcurl refuses a head line past its limit with the code of a failed allocation.
+    words = "en-têtes de la réponse trop longs";
+  } else if (code == CURLE_TOO_MANY_REDIRECTS) {
+    words += fmt::format(" (plus de {})", request.max_redirects);
+  } else if (code == CURLE_PARTIAL_FILE) {
+    curl_off_t received = 0;
+    curl_off_t announced = -1;
+    curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &received);
+    curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    if (announced >= 0)
+      words += fmt::format(" : {} octets reçus sur {}", static_cast<long long>(received), static_cast<long long>(announced));
+  }
+  // The system's reason for a failed connection: refused, unreachable, timed out...
+  long system_error = 0;
+  if ((code == CURLE_COULDNT_CONNECT || code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR) &&
+      curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &system_error) == CURLE_OK && system_error != 0) {
+    if (const auto reason = french_errno_text(static_cast<int>(system_error)))
+      words += fmt::format(" : {}", ascii_lower(*reason));
+  }
+  return fmt::format("{} (curl {})", words, static_cast<int>(code));
+}
+
 // libcurl wants its global set-up before any other call of its own (an address parsed with
 // curl_url() included), once. Every way into this file starts here: the kept clients are made
 // on the main thread at startup, before any worker runs, and the tests' single exchanges come
@@ -188,13 +275,16 @@ HttpResult perform_on(CURL* curl, const HttpRequest& request) {
   if (transfer.ended_at_head) return HttpResponse{.status = status, .body = {}, .body_failure = {}, .timed_out = false};
   if (code == CURLE_OK) return HttpResponse{.status = status, .body = std::move(transfer.body), .body_failure = {}, .timed_out = false};
 
-  const std::string detail = error_buffer[0] != '\0' ? std::string(error_buffer) : std::string(curl_easy_strerror(code));
-  const std::string diagnostic = redact_url(fmt::format("{} ({})", detail, request.url));
+  const std::string detail = describe_failure(curl, code, request, error_buffer);
+  std::string diagnostic = redact_url(fmt::format("{} ({})", detail, request.url));
   // A final status that arrived means the exchange broke while the body was on its way.
   if (status > 0 && code != CURLE_TOO_MANY_REDIRECTS && !is_followed_redirect(status)) {
+    if (transfer.sink_refused) diagnostic = "écriture du contenu refusée";
+    if (transfer.too_large)
+      diagnostic = redact_url(fmt::format("{} ({})", oversized_body_text(request.max_body_bytes), request.url));
     return HttpResponse{.status = status,
                         .body = std::move(transfer.body),
-                        .body_failure = transfer.sink_refused ? std::string("écriture du contenu refusée") : diagnostic,
+                        .body_failure = std::move(diagnostic),
                         .timed_out = code == CURLE_OPERATION_TIMEDOUT};
   }
   return std::unexpected(TransportFailure{is_connection_failure(code), diagnostic});

@@ -270,23 +270,45 @@ bool key_follows(const Editor& editor) {
   return ::poll(&descriptor, 1, 25) > 0;
 }
 
+// The row the cursor stands on, counted from the prompt's first row, with `before` between the
+// prompt and the cursor. The editor breaks the row after a line that fills the last column, so
+// a cursor at a multiple of the width stands at the start of the next row.
+std::size_t cursor_row(std::wstring_view prompt, std::wstring_view before) {
+  return (prompt_width(prompt) + display_width(narrow(before))) / terminal_columns();
+}
+
+// Draws the prompt and the line again in the place of the old ones. libedit's full refresh
+// forgets what it drew and draws from wherever the cursor stands, as on a blank screen: the
+// cursor first goes back to the start of the prompt's row `row` rows up, and the old rows go.
+void redraw_in_place(EditLine* line, std::size_t row) {
+  std::string back = "\r";
+  if (row > 0) back += "\x1b[" + std::to_string(row) + "A";
+  back += "\x1b[J";
+  std::fputs(back.c_str(), stdout);
+  el_wset(line, EL_REFRESH);
+}
+
 // Ctrl+R: the search of line_editing.hpp, shown after a prompt of its own in place of the line,
-// until a key ends it.
+// until a key ends it. Each step redraws the same rows, however many the line takes.
 unsigned char search_history(EditLine* line, int) {
   Editor& editor = editor_of(line);
   const std::vector<std::wstring> remembered = editor.remembered();
   const LineInfoW* info = el_wline(line);
   HistorySearch search{.original = std::wstring(info->buffer, static_cast<std::size_t>(info->lastchar - info->buffer))};
   const std::wstring saved_prompt = editor.prompt;
+  std::size_t row = cursor_row(saved_prompt, std::wstring_view(info->buffer, static_cast<std::size_t>(info->cursor - info->buffer)));
   const auto leave = [&](const std::wstring& text) {
     editor.prompt = saved_prompt;
     replace_line(line, text);
+    redraw_in_place(line, row);
   };
 
   while (true) {
     editor.prompt = search_prompt(search);
-    replace_line(line, search_line(search, remembered));
-    el_wset(line, EL_REFRESH);
+    const std::wstring found = search_line(search, remembered);
+    replace_line(line, found);
+    redraw_in_place(line, row);
+    row = cursor_row(editor.prompt, found);
 
     wchar_t key = 0;
     if (el_wgetc(line, &key) != 1) {

@@ -72,11 +72,7 @@ int exit_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128
 
 }  // namespace
 
-std::string os_error_text(int code) {
-  // A failure whose call left no code of its own is never reported as a success.
-  if (code == 0) code = EIO;
-  return fmt::format("{} (os error {})", std::strerror(code), code);
-}
+std::string os_error_text(int code) { return errno_text(code); }
 
 std::expected<StartedProcess, std::string> start_process(const std::string& program,
                                                          const std::vector<std::string>& arguments,

@@ -2,7 +2,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
+#include <system_error>
 #include <utility>
 
 #include "platform/files.hpp"
@@ -95,6 +97,36 @@ std::expected<FileLock, std::string> lock_file(const std::filesystem::path& file
   if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole))
     return std::unexpected(error_text(GetLastError()));
   return lock;
+}
+
+std::expected<std::string, FileReadFailure> read_regular_file(const std::filesystem::path& file) {
+  // BACKUP_SEMANTICS opens a folder too, so that one in the file's place is told apart from a
+  // file we may not read; the checks below then refuse it.
+  const HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    const bool absent = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    return std::unexpected(FileReadFailure{absent ? FileReadFailureKind::absent : FileReadFailureKind::cannot_open,
+                                           error_text(error)});
+  }
+  const std::unique_ptr<void, decltype(&CloseHandle)> closing(handle, &CloseHandle);
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(handle, &information))
+    return std::unexpected(FileReadFailure{FileReadFailureKind::cannot_open, error_text(GetLastError())});
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return std::unexpected(FileReadFailure{FileReadFailureKind::not_regular, errno_text(static_cast<int>(std::errc::is_a_directory))});
+  if (GetFileType(handle) != FILE_TYPE_DISK)
+    return std::unexpected(FileReadFailure{FileReadFailureKind::not_regular, std::string(NOT_A_REGULAR_FILE)});
+  std::string contents;
+  std::string buffer(64 * 1024, '\0');
+  while (true) {
+    DWORD count = 0;
+    if (!ReadFile(handle, buffer.data(), static_cast<DWORD>(buffer.size()), &count, nullptr))
+      return std::unexpected(FileReadFailure{FileReadFailureKind::cannot_read, error_text(GetLastError())});
+    if (count == 0) return contents;
+    contents.append(buffer.data(), count);
+  }
 }
 
 // Closing the handle lets the lock go.

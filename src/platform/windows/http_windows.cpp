@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -60,9 +61,38 @@ bool is_connection_failure(DWORD error, bool secure, Phase phase) {
   }
 }
 
+struct WinHttpWords {
+  DWORD code;
+  std::string_view words;
+};
+
+// The failures a user meets, in French whatever the language of the system; the others keep the
+// system's own words. Each keeps its code.
+constexpr std::array WINHTTP_WORDS{
+    WinHttpWords{ERROR_WINHTTP_TIMEOUT, "délai dépassé"},
+    WinHttpWords{ERROR_WINHTTP_NAME_NOT_RESOLVED, "nom d’hôte introuvable"},
+    WinHttpWords{ERROR_WINHTTP_CANNOT_CONNECT, "connexion au serveur impossible"},
+    WinHttpWords{ERROR_WINHTTP_CONNECTION_ERROR, "la connexion avec le serveur a été coupée"},
+    WinHttpWords{ERROR_WINHTTP_INVALID_SERVER_RESPONSE, "réponse du serveur incompréhensible"},
+    WinHttpWords{ERROR_WINHTTP_REDIRECT_FAILED, "la redirection a échoué"},
+    WinHttpWords{ERROR_WINHTTP_HEADER_SIZE_OVERFLOW, "en-têtes de la réponse trop longs"},
+    WinHttpWords{ERROR_WINHTTP_SECURE_FAILURE, "échec de la connexion sécurisée (TLS)"},
+    WinHttpWords{ERROR_WINHTTP_SECURE_CHANNEL_ERROR, "échec de la connexion sécurisée (TLS)"},
+    WinHttpWords{ERROR_WINHTTP_SECURE_INVALID_CA, "le certificat du serveur n’a pas pu être vérifié"},
+    WinHttpWords{ERROR_WINHTTP_SECURE_INVALID_CERT, "le certificat du serveur n’a pas pu être vérifié"},
+    WinHttpWords{ERROR_WINHTTP_SECURE_CERT_CN_INVALID, "le certificat n’est pas celui du serveur"},
+    WinHttpWords{ERROR_WINHTTP_SECURE_CERT_DATE_INVALID, "le certificat du serveur a expiré"},
+    WinHttpWords{ERROR_WINHTTP_SECURE_CERT_REVOKED, "le certificat du serveur a été révoqué"},
+    WinHttpWords{ERROR_WINHTTP_OPERATION_CANCELLED, "transfert interrompu"},
+    WinHttpWords{ERROR_WINHTTP_UNRECOGNIZED_SCHEME, "protocole non pris en charge"},
+    WinHttpWords{ERROR_WINHTTP_INVALID_URL, "adresse mal formée"},
+};
+
 std::string describe(DWORD error) {
-  std::string text = system_message(error, L"winhttp.dll");
-  if (text.empty()) text = error == ERROR_WINHTTP_TIMEOUT ? "délai dépassé" : "échec de l'échange HTTP";
+  const auto found =
+      std::ranges::find_if(WINHTTP_WORDS, [error](const WinHttpWords& row) { return row.code == error; });
+  std::string text = found != WINHTTP_WORDS.end() ? std::string(found->words) : system_message(error, L"winhttp.dll");
+  if (text.empty()) text = "échec de l’échange HTTP";
   return fmt::format("{} (WinHTTP {})", text, error);
 }
 
@@ -233,6 +263,13 @@ HttpResult perform_in(HINTERNET session, const HttpRequest& request, Attempt* at
       return response;
     }
     if (count == 0) break;
+    // WinHTTP hands the body over decompressed: a small compressed answer must not grow
+    // without bound here.
+    if (request.max_body_bytes > 0 && received + count > request.max_body_bytes) {
+      response.body_failure =
+          redact_url(fmt::format("{} ({})", oversized_body_text(request.max_body_bytes), request.url));
+      return response;
+    }
     received += count;
     const std::string_view piece(chunk.data(), count);
     if (request.body_sink) {

@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <mutex>
 
@@ -61,10 +63,47 @@ std::wstring command_line(const std::string& program, const std::vector<std::str
   return line;
 }
 
+namespace {
+
+struct SystemWords {
+  DWORD code;
+  std::string_view words;
+};
+
+// The codes a user meets, in French whatever the language of the system: its own words for the
+// rest (they are French on a French system).
+constexpr std::array SYSTEM_WORDS{
+    SystemWords{ERROR_FILE_NOT_FOUND, "Aucun fichier ou dossier de ce nom"},
+    SystemWords{ERROR_PATH_NOT_FOUND, "Chemin d’accès introuvable"},
+    SystemWords{ERROR_ACCESS_DENIED, "Accès refusé"},
+    SystemWords{ERROR_NOT_ENOUGH_MEMORY, "Mémoire insuffisante"},
+    SystemWords{ERROR_OUTOFMEMORY, "Mémoire insuffisante"},
+    SystemWords{ERROR_SHARING_VIOLATION, "Le fichier est utilisé par un autre programme"},
+    SystemWords{ERROR_LOCK_VIOLATION, "Une partie du fichier est verrouillée par un autre programme"},
+    SystemWords{ERROR_FILE_EXISTS, "Le fichier existe déjà"},
+    SystemWords{ERROR_ALREADY_EXISTS, "Le fichier existe déjà"},
+    SystemWords{ERROR_INVALID_PARAMETER, "Paramètre incorrect"},
+    SystemWords{ERROR_DISK_FULL, "Plus de place sur le disque"},
+    SystemWords{ERROR_HANDLE_DISK_FULL, "Plus de place sur le disque"},
+    SystemWords{ERROR_INVALID_NAME, "Nom de fichier, de dossier ou de volume incorrect"},
+    SystemWords{ERROR_FILENAME_EXCED_RANGE, "Nom de fichier trop long"},
+    SystemWords{ERROR_DIRECTORY, "Nom de dossier non valide"},
+    SystemWords{ERROR_DIR_NOT_EMPTY, "Le dossier n’est pas vide"},
+    SystemWords{ERROR_BAD_EXE_FORMAT, "N’est pas un programme Windows valide"},
+    SystemWords{ERROR_WRITE_PROTECT, "Le support est protégé en écriture"},
+    SystemWords{ERROR_CANCELLED, "Opération annulée"},
+    SystemWords{ERROR_GEN_FAILURE, "Un périphérique ne fonctionne pas"},
+};
+
+}  // namespace
+
 std::string os_error_text(int code) {
   // A failure whose call left no code of its own is never reported as a success.
   if (code == 0) code = ERROR_GEN_FAILURE;
-  std::string text = system_message(static_cast<unsigned long>(code));
+  const auto found = std::ranges::find_if(
+      SYSTEM_WORDS, [code](const SystemWords& row) { return row.code == static_cast<DWORD>(code); });
+  std::string text = found != SYSTEM_WORDS.end() ? std::string(found->words)
+                                                  : system_message(static_cast<unsigned long>(code));
   if (text.empty()) text = "erreur système inconnue";
   return fmt::format("{} (os error {})", text, code);
 }

@@ -100,11 +100,11 @@ TEST(ConfigFile, UnreadableFileReportsTheSystemReason) {
   std::filesystem::create_directory(folder);
   const auto read = read_config(folder);
   ASSERT_FALSE(read);
-  EXPECT_EQ(read.error().to_text(), "Impossible d’ouvrir le fichier de config: Is a directory (os error 21)");
+  EXPECT_EQ(read.error().to_text(), "Impossible d’ouvrir le fichier de config: Est un dossier (os error 21)");
 
   const auto missing = read_config(home / "absent");
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().to_text(), "Impossible d’ouvrir le fichier de config: No such file or directory (os error 2)");
+  EXPECT_EQ(missing.error().to_text(), "Impossible d’ouvrir le fichier de config: Aucun fichier ou dossier de ce nom (os error 2)");
 }
 
 TEST(ConfigFile, UncreatableFileReportsTheStep) {

@@ -51,7 +51,7 @@ TEST_F(Opener, MissingOpenerIsAFailureWithTheSystemText) {
   ::setenv("PATH", folder_.path().c_str(), 1);
   const auto opened = open_url_in_system_browser("https://h/");
   ASSERT_FALSE(opened);
-  EXPECT_EQ(opened.error(), "No such file or directory (os error 2)");
+  EXPECT_EQ(opened.error(), "Aucun fichier ou dossier de ce nom (os error 2)");
 }
 
 TEST_F(Opener, AnOpenerThatStaysCountsAsStarted) {

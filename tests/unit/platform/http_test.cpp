@@ -12,6 +12,8 @@
 #include <memory>
 #include <tuple>
 
+#include "net/http_texts.hpp"
+#include "support/compressed_body.hpp"
 #include "support/loopback_server.hpp"
 #include "build_settings.hpp"
 
@@ -197,6 +199,42 @@ TEST(Http, BodyFailuresComeWithTheStatus) {
   ASSERT_TRUE(refusal) << refusal.error().diagnostic;
   EXPECT_EQ(refusal->status, 200);
   EXPECT_EQ(refusal->body_failure, "écriture du contenu refusée");
+}
+
+// The limit counts what the body grows to once decompressed, so that a small compressed answer
+// cannot take all the memory; the transfer ends there, with the status.
+TEST(Http, ABodyPastItsLimitEndsTheTransfer) {
+  constexpr std::uint64_t LIMIT = 1 << 20;
+  const std::string plain(2 << 20, 'x');
+  const std::string bomb = testing::gzip_of_spaces(64 << 20);
+  RawTcpServer server([&](auto& socket, const std::string& head) {
+    if (head.starts_with("GET /gzip "))
+      send_all(socket, answer(200, "OK", bomb, "Content-Type: application/json\r\nContent-Encoding: gzip\r\n"));
+    else
+      send_all(socket, answer(200, "OK", plain));
+  });
+  for (const std::string path : {"/plain", "/gzip"}) {
+    SCOPED_TRACE(path);
+    HttpRequest request = get(server.url(path + "?appid=SECRETKEY"));
+    request.max_body_bytes = LIMIT;
+    const auto result = perform_http(request);
+    ASSERT_TRUE(result) << result.error().diagnostic;
+    EXPECT_EQ(result->status, 200);
+    ASSERT_TRUE(result->body_failure);
+    EXPECT_TRUE(result->body_failure->starts_with(oversized_body_text(LIMIT))) << *result->body_failure;
+    EXPECT_EQ(result->body_failure->find("SECRETKEY"), std::string::npos) << *result->body_failure;
+    EXPECT_LE(result->body.size(), LIMIT);
+  }
+  // Up to the limit, a compressed body comes whole.
+  RawTcpServer small([](auto& socket, const std::string&) {
+    send_all(socket, answer(200, "OK", testing::gzip_of_spaces(1000), "Content-Encoding: gzip\r\n"));
+  });
+  HttpRequest request = get(small.url("/"));
+  request.max_body_bytes = 1000;
+  const auto whole = perform_http(request);
+  ASSERT_TRUE(whole) << whole.error().diagnostic;
+  EXPECT_FALSE(whole->body_failure) << *whole->body_failure;
+  EXPECT_EQ(whole->body, std::string(1000, ' '));
 }
 
 TEST(Http, TimeLimitsEndSilentServers) {

@@ -63,7 +63,7 @@ TEST(WindowsProcess, FailuresCarryTheSystemText) {
   const auto missing = start_process("C:\\nulle-part\\absent.exe", {});
   ASSERT_FALSE(missing);
   // Windows says the path is not found (3), Wine that the file is not (2).
-  EXPECT_TRUE(std::regex_match(missing.error(), std::regex(".+\\. \\(os error [23]\\)"))) << missing.error();
+  EXPECT_TRUE(std::regex_match(missing.error(), std::regex(".+ \\(os error [23]\\)"))) << missing.error();
   EXPECT_TRUE(os_error_text(2).ends_with(" (os error 2)"));
 
   const auto started = start_process("cmd", {"/C", "exit", "0"}, ProcessOptions{.discard_output = true, .no_window = true});

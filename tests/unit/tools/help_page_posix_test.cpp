@@ -25,7 +25,7 @@ TEST_F(HelpPageFailure, AFolderThatIsGoneIsReported) {
   fs::current_path(folder_ / "gone");
   fs::remove(folder_ / "gone");
   write_help_page(world_.services);
-  EXPECT_EQ(world_.out.str(), red("Impossible de créer le fichier: No such file or directory (os error 2)"));
+  EXPECT_EQ(world_.out.str(), red("Impossible de créer le fichier: Aucun fichier ou dossier de ce nom (os error 2)"));
   EXPECT_TRUE(world_.opened_files.empty());
 }
 
@@ -39,7 +39,7 @@ TEST_F(HelpPageFailure, AFailedWriteIsReportedAndThePageIsNotOpened) {
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   write_help_page(world_.services);
   ::setrlimit(RLIMIT_FSIZE, &saved);
-  EXPECT_EQ(world_.out.str(), red("Erreur d'écriture dans le fichier: File too large (os error 27)"));
+  EXPECT_EQ(world_.out.str(), red("Erreur d'écriture dans le fichier: Fichier trop volumineux (os error 27)"));
   EXPECT_TRUE(world_.opened_files.empty());
   EXPECT_FALSE(fs::exists(folder_ / "aide.html"));
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator()), 0) << "no piece is left";

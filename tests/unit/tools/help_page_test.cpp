@@ -165,7 +165,7 @@ TEST_F(HelpPage, AFolderInTheWayIsReportedAndNothingIsOpened) {
 #ifdef _WIN32
   const std::string refusal = os_error_text(5);  // ERROR_ACCESS_DENIED, as the system words it
 #else
-  const std::string refusal = "Is a directory (os error 21)";
+  const std::string refusal = "Est un dossier (os error 21)";
 #endif
   fs::create_directory(folder_ / "aide.html");
   write_help_page(world_.services);

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/desktop_applications.hpp"
 #include "platform/process.hpp"
 #include "support/fake_services.hpp"
 #include "support/temp_dir.hpp"
@@ -183,7 +184,7 @@ TEST(DesktopLaunch, AStartThatFailsAtOnceIsAFailure) {
   const fs::path missing = desktop.entry(desktop.system_data, "manquant.desktop", "Name=Manquant\nExec=programme-absent-xyz\n");
   EXPECT_EQ(desktop.launch("lance manquant"),
             tried(missing) + "Erreur lors du lancement de l'application '" + missing.string() +
-                "': No such file or directory (os error 2)\n");
+                "': Aucun fichier ou dossier de ce nom (os error 2)\n");
 
   // A program that ends well at once, as one handing over to a running copy does, started.
   desktop.program(desktop.bin / "relais", "exit 0\n");
@@ -219,6 +220,76 @@ TEST(DesktopLaunch, AProgramThatNeedsTheTerminalAndFailsAtOnceIsAFailureAndNever
   // One still running after the grace period gets the terminal once the success line is out.
   EXPECT_EQ(desktop.launch("lance durable"), tried(lasting) + launched(lasting));
   EXPECT_EQ(handed_over.size(), 1u);
+}
+
+// A program found on PATH or in a search root that is an entry's own program (the same file,
+// links followed) starts as the entry does: away from the terminal, with the entry's arguments.
+// One that several entries run (a shell, a sandbox) is no single application's: it starts as it is.
+TEST(DesktopLaunch, AnEntrysProgramFoundByAnotherNameStartsAsTheEntry) {
+  Desktop desktop;
+  // Each program outlasts the grace period: a desktop application is then let go, a program
+  // of the terminal handed the terminal.
+  std::vector<long long> handed_over;
+  desktop.services.can_hand_over_terminal = [] { return true; };
+  desktop.services.run_in_foreground = [&](const StartedProcess& process) {
+    handed_over.push_back(process.id);
+    return run_in_foreground(process);
+  };
+  const fs::path browser = desktop.program(desktop.folder / "lib" / "navigateur-esr" / "navigateur-esr", "sleep 3\n");
+  fs::create_symlink(browser, desktop.bin / "navigateur");
+  desktop.entry(desktop.system_data, "navigateur-esr.desktop",
+                "Name=Navigateur ESR\nExec=" + browser.string() + " --fenetre %u\n");
+  const fs::path viewer = desktop.program(desktop.folder / "opt" / "visionneuse", "sleep 3\n");
+  fs::create_directories(desktop.root / "outils");
+  fs::create_symlink(viewer, desktop.root / "outils" / "voir");
+  desktop.entry(desktop.home_data, "visionneuse.desktop", "Name=Visionneuse\nTryExec=" + viewer.string() +
+                                                             "\nExec=sh -c \"exec " + viewer.string() + " --image\"\n");
+  const fs::path shared = desktop.program(desktop.bin / "partage", "sleep 3\n");
+  desktop.entry(desktop.system_data, "un.desktop", "Name=Un\nExec=partage --un\n");
+  desktop.entry(desktop.system_data, "deux.desktop", "Name=Deux\nExec=partage --deux\n");
+
+  const fs::path link = desktop.bin / "navigateur";
+  const fs::path found_in_root = desktop.root / "outils" / "voir";
+  EXPECT_EQ(desktop.launch("lance navigateur"), tried(link) + launched(link));
+  EXPECT_EQ(desktop.launch("lance voir"), tried(found_in_root) + launched(found_in_root));
+  EXPECT_TRUE(handed_over.empty()) << "a desktop application never gets the terminal";
+  EXPECT_EQ(desktop.released.size(), 2u);
+  EXPECT_EQ(desktop.launch("lance partage"), tried(shared) + launched(shared));
+  EXPECT_EQ(handed_over.size(), 1u);
+  const std::string ran = wait_for_lines(desktop.trace, 3);
+  EXPECT_NE(ran.find("navigateur-esr --fenetre\n"), std::string::npos) << ran;
+  EXPECT_NE(ran.find("visionneuse --image\n"), std::string::npos) << ran;
+  EXPECT_NE(ran.find("partage \n"), std::string::npos) << ran;
+}
+
+// The entries are read at the first search of a session and again only when one of their
+// folders changed: an entry added, removed or renamed shows; an edit in place waits for one.
+TEST(DesktopLaunch, EntriesAreReadAgainOnlyWhenAFolderChanged) {
+  Desktop desktop;
+  desktop.services.desktop_records = make_desktop_records();
+  desktop.program(desktop.bin / "outil");
+  const fs::path entry = desktop.entry(desktop.system_data, "kde/outil.desktop", "Name=Bricole\nExec=outil --un\n");
+  // Changes within a second of a reading are not told apart by every file system: these folders
+  // last changed an hour ago.
+  const auto settle = [&desktop] {
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const fs::path& folder : {desktop.home_data / "applications", desktop.system_data / "applications",
+                                   desktop.system_data / "applications" / "kde"})
+      fs::last_write_time(folder, past);
+  };
+  settle();
+  EXPECT_EQ(desktop.launch("lance bricole"), tried(entry) + launched(entry));
+  // Edited in place: the folder did not change, the entry as read before still answers.
+  testing::write_file(entry, "[Desktop Entry]\nType=Application\nName=Autre\nExec=outil --deux\n");
+  EXPECT_EQ(desktop.launch("lance bricole"), tried(entry) + launched(entry));
+  // A new entry changes its folder, a subfolder of one.
+  const fs::path added = desktop.entry(desktop.system_data, "kde/ajout.desktop", "Name=Ajout\nExec=outil --trois\n");
+  EXPECT_EQ(desktop.launch("lance ajout"), tried(added) + launched(added));
+  EXPECT_EQ(desktop.launch("lance autre"), tried(entry) + launched(entry));
+  settle();
+  fs::remove(added);
+  EXPECT_EQ(desktop.launch("lance ajout"), "Aucune application trouvée pour 'ajout'\n");
+  EXPECT_EQ(wait_for_lines(desktop.trace, 4), "outil --un\noutil --un\noutil --trois\noutil --deux\n");
 }
 
 TEST(DesktopLaunch, SpecialNamesOpenTheApplicationOfTheirKind) {

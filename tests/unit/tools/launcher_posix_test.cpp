@@ -82,7 +82,7 @@ TEST(LaunchSearch, AFoundFileThatCannotStartGivesThreeLines) {
   const std::string quoted = (root.path() / "l\\'outil" / "tool").string();
   EXPECT_EQ(world.out.str(), "Tentative de lancement de l'application à : \"" + quoted + "\"\n" +
                                  "Erreur lors du lancement de l'application '" + plain +
-                                 "': Exec format error (os error 8)\n"
+                                 "': Format de programme non reconnu (os error 8)\n"
                                  "Aucune application trouvée pour 'tool'\n");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_FALSE(fs::exists(traces / "ran")) << "the search goes no further after a failed start";
@@ -121,7 +121,7 @@ TEST(LaunchDiscord, StartsTheProgramTwiceOnceWithoutOutput) {
   RealProcesses missing({});
   missing.services.discord_path = (folder / "absent").string();
   launch_application(missing.services, "lance discord");
-  EXPECT_EQ(missing.out.str(), "Erreur lors du lancement de Discord: No such file or directory (os error 2)\n");
+  EXPECT_EQ(missing.out.str(), "Erreur lors du lancement de Discord: Aucun fichier ou dossier de ce nom (os error 2)\n");
 }
 
 }  // namespace

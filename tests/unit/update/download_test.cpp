@@ -178,7 +178,7 @@ TEST_F(DownloadTest, UnwritableDestinationSaysWhyAndLosesNothing) {
   testing::write_file(folder / "Downloads", "not a folder");
   const auto result = download(world, url(), folder / "Downloads" / "AssistantOrvaneWindows.zip");
   ASSERT_FALSE(result);
-  EXPECT_EQ(result.error(), "Not a directory (os error 20)");
+  EXPECT_EQ(result.error(), "N’est pas un dossier (os error 20)");
   EXPECT_EQ(testing::read_file(folder / "Downloads"), "not a folder");
   EXPECT_EQ(entries(folder.path()), std::set<std::string>{"Downloads"});
 }
@@ -194,7 +194,7 @@ TEST_F(DownloadTest, ReadOnlyFolderKeepsItsArchive) {
   const auto result = download(world, url(), destination);
   ::chmod(folder.path().c_str(), 0700);
   ASSERT_FALSE(result);
-  EXPECT_EQ(result.error(), "Permission denied (os error 13)");
+  EXPECT_EQ(result.error(), "Permission refusée (os error 13)");
   EXPECT_EQ(testing::read_file(destination), "older release");
   EXPECT_EQ(entries(folder.path()), std::set<std::string>{"AssistantOrvaneWindows.zip"});
 }
@@ -219,7 +219,7 @@ TEST_F(DownloadTest, StalledTransferFailsAfterTheLowSpeedLimit) {
   const auto result = download(world, url(), destination, DownloadLimits{.low_speed_time = std::chrono::seconds(1)});
   released = true;
   ASSERT_FALSE(result);
-  EXPECT_NE(result.error().find("too slow"), std::string::npos) << result.error();
+  EXPECT_NE(result.error().find("transfert trop lent"), std::string::npos) << result.error();
   EXPECT_TRUE(entries(folder.path()).empty());
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "net/http_texts.hpp"
+#include "support/compressed_body.hpp"
 #include "support/fake_services.hpp"
 #include "support/http_loopback.hpp"
 #include "support/temp_dir.hpp"
@@ -178,7 +179,7 @@ TEST_F(WeatherExchange, TimeLimitsAreRequestFailures) {
     q.limits.total = std::chrono::milliseconds(300);
     const WeatherFailure failure = current_failure(q);
     EXPECT_EQ(failure.kind, WeatherFailureKind::request);
-    EXPECT_NE(failure.detail.find("timed out"), std::string::npos) << failure.detail;
+    EXPECT_NE(failure.detail.find("délai dépassé"), std::string::npos) << failure.detail;
   }
   {
     // The status arrived, the body stalls.
@@ -190,11 +191,38 @@ TEST_F(WeatherExchange, TimeLimitsAreRequestFailures) {
   }
 }
 
-TEST_F(WeatherExchange, BodyCutShortIsADecodingFailure) {
-  RawServer cut("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 900\r\n\r\n{\"main\":");
-  const WeatherFailure failure = current_failure(query(cut.base()));
-  EXPECT_EQ(failure.kind, WeatherFailureKind::decoding);
-  EXPECT_FALSE(failure.detail.empty());
+// A body that never arrived whole is the exchange's failure, not the decoder's, whatever broke
+// it on the way; and none may grow past the answer's limit, however small it was on the wire.
+TEST_F(WeatherExchange, BrokenTransfersAreRequestFailures) {
+  const std::string ok = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+  struct Row {
+    std::string name;
+    std::string reply;
+    std::string detail;  // part of what the user reads
+  };
+  const std::vector<Row> rows{
+      {"BodyCutShort", ok + "Content-Length: 900\r\n\r\n{\"main\":", "réponse incomplète : 8 octets reçus sur 900"},
+      {"BadChunkSize", ok + "Transfer-Encoding: chunked\r\n\r\nzz\r\n{}\r\n0\r\n\r\n", "(curl "},
+      {"EncodingThatLies", ok + "Content-Encoding: gzip\r\nContent-Length: 11\r\n\r\n{\"main\":{}}",
+       "contenu compressé illisible"},
+      {"HugeHeader", ok + "X-Bourrage: " + std::string(1 << 20, 'a') + "\r\nContent-Length: 2\r\n\r\n{}", "(curl "},
+      {"TooLarge", ok + "Content-Length: " + std::to_string(5 << 20) + "\r\n\r\n" + std::string(5 << 20, ' '),
+       oversized_body_text(4 << 20)},
+      {"InflatesPastTheLimit",
+       [&ok] {
+         const std::string bomb = testing::gzip_of_spaces(64 << 20);
+         return ok + "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(bomb.size()) + "\r\n\r\n" + bomb;
+       }(),
+       oversized_body_text(4 << 20)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RawServer server(row.reply);
+    const WeatherFailure failure = current_failure(query(server.base()));
+    EXPECT_EQ(failure.kind, WeatherFailureKind::request) << failure.detail;
+    EXPECT_NE(failure.detail.find(row.detail), std::string::npos) << failure.detail;
+    EXPECT_NE(failure.detail.find("appid=&units"), std::string::npos) << failure.detail;
+  }
 }
 
 TEST_F(WeatherExchange, NoConnectionIsAConnectionFailure) {
