@@ -23,7 +23,9 @@ class WeatherChartProgram : public ::testing::Test {
     server.answer("/data/2.5/forecast", {200, testing::weather_fixture("forecast_pau.json")});
     testing::write_config(home.path(), testing::quiet_config("serveur_meteo = " + server.base() + "\n"));
     std::filesystem::create_directory(home / "bin");
-    testing::write_script(home / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$HOME/opened\"\n");
+    // Records what it opens in the folder it runs in, as Wine's shell runs the host's opener in
+    // the Windows program's working folder.
+    testing::write_script(home / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> opened\n");
   }
 
   testing::ProgramRun run(std::vector<std::string> arguments, std::string locale = "C.UTF-8") {
@@ -35,7 +37,8 @@ class WeatherChartProgram : public ::testing::Test {
                                                             {"LC_ALL", std::move(locale)},
                                                             {"XDG_CACHE_HOME", cache.path().string()},
                                                             {"LOCALAPPDATA", cache.path().string()}},
-                                            .path_first = {home / "bin"}});
+                                            .path_first = {home / "bin"},
+                                            .working_folder = home.path()});
   }
 };
 
