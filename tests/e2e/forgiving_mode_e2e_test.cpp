@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 #include "support/weather_server.hpp"
+#include "tools/joke.hpp"
 
 namespace orvane {
 namespace {
@@ -18,9 +18,6 @@ using testing::WeatherServer;
 
 // Configuration values are read lower-cased, so the key is written that way.
 constexpr std::string_view KEY = "c0ffee5ecre7c0ffee5ecre7c0ffee51";
-
-// How the clean jokes start; any one of them may be told.
-constexpr std::array<std::string_view, 4> CLEAN_JOKE_STARTS{"J’", "Je ", "Pourquoi", "Mon "};
 
 constexpr std::string_view EVERYDAY_LINES =
     "meteo lyon\n"
@@ -83,9 +80,10 @@ TEST_F(ForgivingProgram, EverydayLinesAskForTheirCities) {
 TEST_F(ForgivingProgram, SmallTalkAndAGoodbye) {
   const auto ran = run("comprehension_souple = oui\n", "combien font 12 * 3 ?\nraconte-moi une blague\nau revoir !\n2+2\n");
   EXPECT_NE(ran.out.find("Voici le résultat à votre calcul : 12 * 3 = 36\n"), std::string::npos) << ran.out;
-  EXPECT_TRUE(std::any_of(CLEAN_JOKE_STARTS.begin(), CLEAN_JOKE_STARTS.end(),
-                          [&ran](std::string_view joke) { return ran.out.find("✨ Vedidi ✨ " + std::string(joke)) != std::string::npos; }))
-      << ran.out;
+  // Any one of them may be told.
+  EXPECT_TRUE(std::any_of(CLEAN_JOKES.begin(), CLEAN_JOKES.end(), [&ran](std::string_view joke) {
+    return ran.out.find("✨ Vedidi ✨ " + std::string(joke) + "\n") != std::string::npos;
+  })) << ran.out;
   EXPECT_TRUE(ran.out.ends_with(" Marie.\n")) << ran.out;
   EXPECT_EQ(ran.out.find("2 + 2"), std::string::npos) << ran.out;
   EXPECT_EQ(ran.out.find("Voulez-vous que je recherche sur Internet"), std::string::npos) << ran.out;
