@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -71,6 +72,30 @@ void interruptible_sleep(std::chrono::milliseconds duration) {
     const auto left = end - std::chrono::steady_clock::now();
     if (left <= std::chrono::steady_clock::duration::zero()) return;
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, INTERRUPTION_CHECK));
+  }
+}
+
+// Ctrl+C at a prompt read without the line editor, taken as the editor takes it: the line is
+// thrown away and the prompt comes back; a second one within a second ends the input. A request
+// left by the work before, which did not look, is not meant for this line.
+constexpr auto DOUBLE_INTERRUPT = std::chrono::seconds(1);
+
+// `read` writes the prompt and reads; nothing when it gave the turn back without a line.
+std::optional<orvane::ReadLineResult> read_plain_line(
+    const std::function<std::optional<orvane::ReadLineResult>()>& read) {
+  orvane::clear_interruption();
+  std::optional<std::chrono::steady_clock::time_point> last_interrupt;
+  while (true) {
+    try {
+      return read();
+    } catch (const orvane::Interrupted&) {
+    }
+    orvane::clear_interruption();
+    const auto now = std::chrono::steady_clock::now();
+    if (last_interrupt && now - *last_interrupt < DOUBLE_INTERRUPT)
+      return orvane::ReadLineResult{std::optional<std::string>{}};
+    last_interrupt = now;
+    std::cout << '\n';
   }
 }
 
@@ -153,21 +178,28 @@ Services system_services(asio::io_context& context, asio::thread_pool& pool, std
     };
     services.remember_line = std::move(editor->remember);
   } else {
+    catch_interruptions_without_editor();
     services.read_line = [](std::string_view prompt) {
-      std::cout << prompt << std::flush;
-      return read_console_line();
+      return *read_plain_line([prompt]() -> std::optional<ReadLineResult> {
+        std::cout << prompt << std::flush;
+        return read_console_line();
+      });
     };
     // Once a key is pressed the console edits the line itself and nothing can be shown above it
     // without losing what is typed: what comes due then waits for the line.
     services.read_line_within = [scale = test_time_scale()](std::string_view prompt,
                                                             std::chrono::milliseconds limit) -> std::optional<ReadLineResult> {
-      std::cout << prompt << std::flush;
-      if (wait_for_first_key(scaled(limit, scale))) return read_console_line();
-      // The prompt's rows off the screen: it is written again after what came due.
-      std::cout << "\r\x1b[2K";
-      for (std::size_t rows = static_cast<std::size_t>(std::ranges::count(prompt, '\n')); rows > 0; --rows) std::cout << "\x1b[1A";
-      std::cout << std::flush;
-      return std::nullopt;
+      const auto deadline = std::chrono::steady_clock::now() + scaled(limit, scale);
+      return read_plain_line([prompt, deadline]() -> std::optional<ReadLineResult> {
+        std::cout << prompt << std::flush;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (wait_for_first_key(std::max(left, std::chrono::milliseconds::zero()))) return read_console_line();
+        // The prompt's rows off the screen: it is written again after what came due.
+        std::cout << "\r\x1b[2K";
+        for (std::size_t rows = static_cast<std::size_t>(std::ranges::count(prompt, '\n')); rows > 0; --rows) std::cout << "\x1b[1A";
+        std::cout << std::flush;
+        return std::nullopt;
+      });
     };
   }
   services.colour = console_wants_colour();

@@ -14,11 +14,14 @@ namespace orvane {
 // Bytes that are not UTF-8 come back as U+FFFD.
 using ReadLineResult = std::expected<std::optional<std::string>, std::string>;
 
+// Where Ctrl+C is caught while it waits (Windows), it throws Interrupted instead, the request
+// still raised.
 [[nodiscard]] ReadLineResult read_console_line();
 
 // Waits at most `limit` for the user to start a line at a console that edits lines itself
 // (Windows): false when no key was pressed by then. True at once when a line is already waiting,
 // when input is not such a console, and on POSIX, where the line editor does this itself.
+// Throws Interrupted on Ctrl+C, as read_console_line does.
 bool wait_for_first_key(std::chrono::milliseconds limit);
 
 // True where the console reads and recalls the lines itself, so that no history file is kept

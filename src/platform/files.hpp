@@ -10,7 +10,8 @@
 
 namespace orvane {
 
-// A file written under a hidden name beside its destination. It replaces the destination only
+// A file written under a hidden name beside its destination (a leading dot, and on Windows the
+// hidden attribute, which the file in place does not keep). It replaces the destination only
 // through `commit_pending_file`; dropped before that, it is closed and removed, so a destination
 // never holds half a file and an older file there survives a failed write.
 struct PendingFile {
@@ -34,12 +35,12 @@ void close_and_remove(PendingFile& file);
 std::filesystem::path pending_name(const std::filesystem::path& destination, std::uint32_t tag);
 
 // Removes what a program killed while writing left beside `destination` under the pending
-// files' hidden names; they would otherwise stay there unseen. A file still being written is
-// left alone: its writer holds it (see `remove_unless_held`), and ten minutes must have passed
-// since its last write.
+// files' hidden names, however recent; they would otherwise stay there unseen. A file still
+// being written is left alone: its writer holds it from its creation (see `remove_unless_held`).
 void remove_abandoned_pieces(const std::filesystem::path& destination);
 
-// Removes the file unless a pending file of a living program holds it open.
+// Removes the file unless a pending file of a living program holds it open: on POSIX the
+// writer's lock on it, on Windows its writer's handle, which shares nothing.
 void remove_unless_held(const std::filesystem::path& file);
 
 // Who may read the file once it is in place. On POSIX `owner_only` is mode 0600; on Windows

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <chrono>
 #include <system_error>
 #include <utility>
 
@@ -14,9 +13,6 @@ namespace {
 
 constexpr std::string_view PENDING_SUFFIX = ".part";
 constexpr std::size_t TAG_DIGITS = 8;
-// Far longer than a download may go without a byte (60 s), for the systems where a writer
-// cannot hold its file.
-constexpr auto QUIET_BEFORE_REMOVAL = std::chrono::minutes(10);
 
 // What every pending name for `destination` starts with: a dot, its name and a dot.
 std::filesystem::path pending_prefix(const std::filesystem::path& destination) {
@@ -52,12 +48,9 @@ void remove_abandoned_pieces(const std::filesystem::path& destination) {
   std::filesystem::directory_iterator entries(folder, error);
   if (error) return;
   const std::filesystem::path prefix = pending_prefix(destination);
-  const auto now = std::filesystem::file_time_type::clock::now();
   for (const auto& entry : entries) {
     if (!has_pending_form(entry.path().filename(), prefix)) continue;
     if (!entry.is_regular_file(error) || entry.is_symlink(error)) continue;
-    const auto written = entry.last_write_time(error);
-    if (error || now - written < QUIET_BEFORE_REMOVAL) continue;
     remove_unless_held(entry.path());
   }
 }

@@ -11,6 +11,9 @@ struct Interrupted {};
 // Makes Ctrl+C raise the request instead of ending the program. Only for a terminal session:
 // with piped input the program keeps the system's default behaviour.
 bool catch_interruptions();
+// Where no line editor opens: on Windows, whose console edits the lines itself, Ctrl+C is caught
+// all the same (and cancels a read blocked at the prompt); on POSIX it keeps its default action.
+bool catch_interruptions_without_editor();
 
 // Whether a request is pending. Safe from any thread.
 bool interruption_requested();

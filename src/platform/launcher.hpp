@@ -51,6 +51,8 @@ bool executable_name_matches(std::string_view file_name, std::string_view name, 
 // A folder already entered is not entered again (it held no match the first time) and the
 // search goes at most 64 folders below `folder` by default, so that link cycles end; on trees
 // without cycles and less deep than that, neither changes the result.
+// Ctrl+C ends the walk at the next folder (nothing found). On Windows a folder on a network or
+// substituted drive is not searched at all.
 inline constexpr int FIND_EXECUTABLE_DEPTH_LIMIT = 64;
 
 std::optional<std::string> find_executable(const std::filesystem::path& folder, std::string_view name,

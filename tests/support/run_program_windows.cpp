@@ -1,13 +1,16 @@
 // Running a program on Windows with CreateProcessW, pipes on its three standard streams.
 #include "support/run_program.hpp"
+#include "support/console_program.hpp"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <array>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "platform/windows/command_line_windows.hpp"
 #include "unicode/windows/utf16_windows.hpp"
@@ -79,6 +82,12 @@ Pipe make_pipe(bool child_reads) {
   return pipe;
 }
 
+// Wine's own exports tell it apart from Windows.
+bool under_wine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 void drain(HANDLE handle, std::string& into) {
   char buffer[65536];
   DWORD got = 0;
@@ -141,10 +150,129 @@ ProgramRun run_program(const std::vector<std::string>& command, const ProgramSet
   return run;
 }
 
-bool opener_can_be_stood_in() {
-  // Wine's own exports tell it apart from Windows.
-  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+bool opener_can_be_stood_in() { return under_wine(); }
+
+ConsoleProgram::ConsoleProgram(const std::vector<std::string>& command, const ProgramSetup& setup) {
+  const Pipe in = make_pipe(true);
+  const Pipe out = make_pipe(false);
+  const Pipe err = make_pipe(false);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in.theirs;
+  startup.hStdOutput = out.theirs;
+  startup.hStdError = err.theirs;
+  std::wstring line = command_line(command.front(), std::vector<std::string>(command.begin() + 1, command.end()));
+  std::wstring environment = environment_block(setup);
+  const std::wstring folder = setup.working_folder.empty() ? std::wstring() : setup.working_folder.wstring();
+  PROCESS_INFORMATION started{};
+  // A console without a window, and a group of its own that a Ctrl+C can be raised in.
+  const DWORD flags = CREATE_UNICODE_ENVIRONMENT | CREATE_NEW_PROCESS_GROUP | CREATE_NO_WINDOW;
+  const BOOL created = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, environment.data(),
+                                      folder.empty() ? nullptr : folder.c_str(), &startup, &started);
+  CloseHandle(in.theirs);
+  CloseHandle(out.theirs);
+  CloseHandle(err.theirs);
+  if (!created) {
+    CloseHandle(in.ours);
+    CloseHandle(out.ours);
+    CloseHandle(err.ours);
+    throw std::runtime_error("CreateProcessW failed: " + std::to_string(GetLastError()));
+  }
+  CloseHandle(started.hThread);
+  process_ = started.hProcess;
+  process_id_ = started.dwProcessId;
+  input_ = in.ours;
+  const auto reader = [this](HANDLE handle, std::string& into, bool is_out) {
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(handle, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+      const std::lock_guard lock(mutex_);
+      into.append(buffer, got);
+      changed_.notify_all();
+    }
+    CloseHandle(handle);
+    const std::lock_guard lock(mutex_);
+    if (is_out) out_ended_ = true;
+    changed_.notify_all();
+  };
+  out_reader_ = std::thread(reader, out.ours, std::ref(out_), true);
+  err_reader_ = std::thread(reader, err.ours, std::ref(err_), false);
+  write_input(setup.input);
+}
+
+ConsoleProgram::~ConsoleProgram() {
+  close_input();
+  if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
+    TerminateProcess(process_, 137);
+    WaitForSingleObject(process_, INFINITE);
+  }
+  out_reader_.join();
+  err_reader_.join();
+  CloseHandle(process_);
+}
+
+void ConsoleProgram::write_input(std::string_view bytes) {
+  DWORD put = 0;
+  while (input_ != nullptr && !bytes.empty() &&
+         WriteFile(input_, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr))
+    bytes.remove_prefix(put);
+}
+
+void ConsoleProgram::close_input() {
+  if (input_ != nullptr) CloseHandle(std::exchange(input_, nullptr));
+}
+
+bool ConsoleProgram::wait_for_output(std::string_view text, std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  std::size_t found = std::string::npos;
+  const bool seen = changed_.wait_for(lock, limit, [&] {
+    found = out_.find(text, consumed_);
+    return found != std::string::npos || out_ended_;
+  });
+  if (!seen || found == std::string::npos) return false;
+  consumed_ = found + text.size();
+  return true;
+}
+
+// The test borrows the program's console for a moment: a process raises Ctrl+C only in the
+// console it is attached to, and ignores it itself. Windows delivers a Ctrl+C only to the whole
+// console (group 0); Wine only to the group named, the program's own.
+bool ConsoleProgram::press_ctrl_c() {
+  static std::mutex console;
+  const std::lock_guard lock(console);
+  FreeConsole();
+  if (!AttachConsole(process_id_)) return false;
+  SetConsoleCtrlHandler(nullptr, TRUE);
+  const BOOL raised = GenerateConsoleCtrlEvent(CTRL_C_EVENT, under_wine() ? process_id_ : 0);
+  FreeConsole();
+  return raised != 0;
+}
+
+std::optional<int> ConsoleProgram::wait_exit(std::chrono::milliseconds limit) {
+  if (WaitForSingleObject(process_, static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0) return std::nullopt;
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, limit, [this] { return out_ended_; });
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(process_, &code);
+  return static_cast<int>(code);
+}
+
+std::string ConsoleProgram::out() const {
+  const std::lock_guard lock(mutex_);
+  return out_;
+}
+
+std::string ConsoleProgram::err() const {
+  const std::lock_guard lock(mutex_);
+  return err_;
+}
+
+std::string ConsoleProgram::unconsumed() const {
+  const std::lock_guard lock(mutex_);
+  return out_.substr(std::min(consumed_, out_.size()));
 }
 
 }  // namespace orvane::testing

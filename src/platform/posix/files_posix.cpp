@@ -134,7 +134,17 @@ std::expected<PendingFile, std::string> create_pending_file(const std::filesyste
     const int descriptor = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (descriptor >= 0) {
       // Held for as long as it is written, so that no other program takes it for abandoned.
-      static_cast<void>(::flock(descriptor, LOCK_EX | LOCK_NB));
+      // Another program may have taken it for a piece left behind in the moment between the
+      // creation and the lock, and removed it: the lock waits for that one to let go, and a
+      // removed file is given up for another name.
+      while (::flock(descriptor, LOCK_EX) != 0 && errno == EINTR) {
+      }
+      struct stat status {};
+      if (::fstat(descriptor, &status) == 0 && status.st_nlink == 0) {
+        ::close(descriptor);
+        error = EEXIST;
+        continue;
+      }
       PendingFile file;
       file.handle = descriptor;
       file.path = candidate;

@@ -1,5 +1,6 @@
 // HTTP exchanges on libcurl: an easy handle kept for each service host, or one of its own.
 #include <curl/curl.h>
+#include <poll.h>
 
 #include <fmt/format.h>
 
@@ -13,6 +14,7 @@
 #include "net/http_texts.hpp"
 #include "platform/http.hpp"
 #include "platform/os_error.hpp"
+#include "platform/posix/interruption_wake_posix.hpp"
 #include "build_settings.hpp"
 
 namespace orvane {
@@ -102,11 +104,6 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   if (!head_is_enough(*transfer, status)) return bytes;
   transfer->ended_at_head = true;
   return 0;  // ends the transfer
-}
-
-int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  const auto* request = static_cast<const HttpRequest*>(user);
-  return request->cancelled() ? 1 : 0;
 }
 
 bool is_connection_failure(CURLcode code) {
@@ -216,13 +213,55 @@ void initialise_once() {
 struct EasyDeleter {
   void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
+struct MultiDeleter {
+  void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
+};
 struct ListDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
+// How often a transfer that nothing wakes asks whether it is still wanted.
+constexpr int CANCEL_CHECK_MS = 1000;
+
+// Runs the transfer of `curl` on `multi`, whose poll also watches the interruption's wake-up
+// pipe: Ctrl+C ends the wait at once instead of at libcurl's next progress call, up to a second
+// later. A byte left in the pipe with no request pending (a clear racing a signal) must not make
+// the wait spin: the pipe is then left out and the transfer asks at the slower pace.
+CURLcode run_transfer(CURLM* multi, CURL* curl, const HttpRequest& request, char* error_buffer) {
+  if (curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
+  int wake = request.cancelled ? interruption_wake_descriptor() : -1;
+  CURLcode result = CURLE_OK;
+  while (true) {
+    int running = 0;
+    if (const CURLMcode code = curl_multi_perform(multi, &running); code != CURLM_OK) {
+      fmt::format_to_n(error_buffer, CURL_ERROR_SIZE - 1, "{}", curl_multi_strerror(code));
+      result = CURLE_RECV_ERROR;
+      break;
+    }
+    int left = 0;
+    bool done = false;
+    while (const CURLMsg* message = curl_multi_info_read(multi, &left)) {
+      if (message->msg != CURLMSG_DONE || message->easy_handle != curl) continue;
+      result = message->data.result;
+      done = true;
+    }
+    if (done) break;
+    if (request.cancelled && request.cancelled()) {
+      result = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    curl_waitfd woken{.fd = wake, .events = CURL_WAIT_POLLIN, .revents = 0};
+    if (curl_multi_poll(multi, wake >= 0 ? &woken : nullptr, wake >= 0 ? 1U : 0U, CANCEL_CHECK_MS, nullptr) != CURLM_OK)
+      continue;
+    if ((woken.revents & POLLIN) != 0 && !request.cancelled()) wake = -1;
+  }
+  curl_multi_remove_handle(multi, curl);
+  return result;
+}
+
 // Every option is set afresh: a handle carries over from one exchange to the next only its
-// connections, its name cache and its TLS sessions.
-HttpResult perform_on(CURL* curl, const HttpRequest& request) {
+// TLS sessions; its multi handle keeps the connections and the name cache.
+HttpResult perform_on(CURLM* multi, CURL* curl, const HttpRequest& request) {
   curl_easy_reset(curl);
   Transfer transfer;
   transfer.request = &request;
@@ -253,11 +292,6 @@ HttpResult perform_on(CURL* curl, const HttpRequest& request) {
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
   if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-  if (request.cancelled) {
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &request);
-  }
   if (request.method == HttpMethod::head) curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
   if (request.connect_timeout.count() > 0)
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connect_timeout.count()));
@@ -268,7 +302,7 @@ HttpResult perform_on(CURL* curl, const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.low_speed_time.count()));
   }
 
-  const CURLcode code = curl_easy_perform(curl);
+  const CURLcode code = run_transfer(multi, curl, request, error_buffer);
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
 
@@ -291,6 +325,7 @@ HttpResult perform_on(CURL* curl, const HttpRequest& request) {
 }
 
 std::unique_ptr<CURL, EasyDeleter> new_handle() { return std::unique_ptr<CURL, EasyDeleter>(curl_easy_init()); }
+std::unique_ptr<CURLM, MultiDeleter> new_multi() { return std::unique_ptr<CURLM, MultiDeleter>(curl_multi_init()); }
 
 TransportFailure no_handle() { return TransportFailure{false, "impossible de créer le client HTTP"}; }
 
@@ -316,6 +351,7 @@ std::optional<std::string> host_key(const std::string& address) {
 
 struct KeptClient {
   std::mutex busy;
+  std::unique_ptr<CURLM, MultiDeleter> multi;  // declared first: it outlives the easy handle
   std::unique_ptr<CURL, EasyDeleter> handle;
 };
 
@@ -333,9 +369,10 @@ std::shared_ptr<KeptHttpClients> make_kept_http_clients() {
 
 HttpResult perform_http(const HttpRequest& request) {
   initialise_once();
+  const auto multi = new_multi();
   const auto handle = new_handle();
-  if (!handle) return std::unexpected(no_handle());
-  return perform_on(handle.get(), request);
+  if (!multi || !handle) return std::unexpected(no_handle());
+  return perform_on(multi.get(), handle.get(), request);
 }
 
 HttpResult perform_http(KeptHttpClients& clients, const HttpRequest& request) {
@@ -353,9 +390,10 @@ HttpResult perform_http(KeptHttpClients& clients, const HttpRequest& request) {
   // request) does not wait for the first: it goes on a connection of its own.
   std::unique_lock lock(client->busy, std::try_to_lock);
   if (!lock.owns_lock()) return perform_http(request);
+  if (!client->multi) client->multi = new_multi();
   if (!client->handle) client->handle = new_handle();
-  if (!client->handle) return std::unexpected(no_handle());
-  HttpResult result = perform_on(client->handle.get(), request);
+  if (!client->multi || !client->handle) return std::unexpected(no_handle());
+  HttpResult result = perform_on(client->multi.get(), client->handle.get(), request);
   // The handle must not keep pointers into this exchange (its error buffer, headers, sink).
   curl_easy_reset(client->handle.get());
   return result;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 
 #include "platform/interruption.hpp"
 #include "platform/posix/interruption_wake_posix.hpp"
@@ -23,35 +24,46 @@ extern "C" void on_interrupt(int) {
   errno = saved;
 }
 
+bool make_wake_pipe();
+
 void drain_wake_pipe() {
-  if (wake_pipe[0] < 0) return;
+  if (!make_wake_pipe()) return;
   char buffer[64];
   while (::read(wake_pipe[0], buffer, sizeof buffer) > 0) {
   }
 }
 
+// Made once, before any handler may write into it.
+bool make_wake_pipe() {
+  static std::once_flag made;
+  std::call_once(made, [] {
+    if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
+  });
+  return wake_pipe[0] >= 0;
+}
+
+bool handler_installed = false;
+
 }  // namespace
 
 bool catch_interruptions() {
-  if (wake_pipe[0] >= 0) return true;
-  if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  if (handler_installed) return true;
+  if (!make_wake_pipe()) return false;
   struct sigaction action {};
   action.sa_handler = on_interrupt;
   sigemptyset(&action.sa_mask);
   // Blocking calls elsewhere carry on; the line editor's poll still returns at once.
   action.sa_flags = SA_RESTART;
-  if (::sigaction(SIGINT, &action, nullptr) != 0) {
-    ::close(wake_pipe[0]);
-    ::close(wake_pipe[1]);
-    wake_pipe[0] = wake_pipe[1] = -1;
-    return false;
-  }
+  if (::sigaction(SIGINT, &action, nullptr) != 0) return false;
+  handler_installed = true;
   return true;
 }
 
+bool catch_interruptions_without_editor() { return false; }
+
 void request_interruption() {
   raise_interruption_flag();
-  if (wake_pipe[1] >= 0) {
+  if (make_wake_pipe()) {
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(wake_pipe[1], &byte, 1);
   }
@@ -62,6 +74,6 @@ void clear_interruption() {
   lower_interruption_flag();
 }
 
-int interruption_wake_descriptor() { return wake_pipe[0]; }
+int interruption_wake_descriptor() { return make_wake_pipe() ? wake_pipe[0] : -1; }
 
 }  // namespace orvane

@@ -14,7 +14,9 @@
 #include "base/try.hpp"
 #include "platform/console.hpp"
 #include "platform/environment.hpp"
+#include "platform/interruption.hpp"
 #include "platform/os_error.hpp"
+#include "platform/windows/interruption_wake_windows.hpp"
 #include "unicode/text.hpp"
 #include "unicode/windows/utf16_windows.hpp"
 
@@ -98,13 +100,28 @@ InputBuffer& input_buffer() {
   return buffer;
 }
 
-// Appends more input; false at the end of input, the system's error text on failure.
+// A console read that Ctrl+C ended may return before the handler, which the system runs on a
+// thread of its own, has raised the request: it is given a moment to come.
+bool interrupted_read() {
+  if (interruption_requested()) return true;
+  const HANDLE event = interruption_wake_event();
+  return event != nullptr && WaitForSingleObject(event, 500) == WAIT_OBJECT_0;
+}
+
+// Appends more input; false at the end of input, the system's error text on failure. Throws
+// Interrupted when Ctrl+C came while it waited; what was read before stays.
 std::expected<bool, std::string> read_more(HANDLE handle, std::string& bytes) {
   if (is_console(handle)) {
     wchar_t chunk[1024];
     DWORD count = 0;
-    if (!ReadConsoleW(handle, chunk, static_cast<DWORD>(std::size(chunk)), &count, nullptr))
-      return std::unexpected(os_error_text(static_cast<int>(GetLastError())));
+    BOOL read = FALSE;
+    {
+      const CancellableRead cancellable;
+      stop_if_interrupted();
+      read = ReadConsoleW(handle, chunk, static_cast<DWORD>(std::size(chunk)), &count, nullptr);
+    }
+    if ((!read || count == 0) && interrupted_read()) throw Interrupted{};
+    if (!read) return std::unexpected(os_error_text(static_cast<int>(GetLastError())));
     if (count == 0) return false;
     std::wstring_view text(chunk, count);
     // Ctrl+Z at the start of a line is the console's end of input.
@@ -114,14 +131,22 @@ std::expected<bool, std::string> read_more(HANDLE handle, std::string& bytes) {
   }
   char chunk[4096];
   DWORD count = 0;
-  if (!ReadFile(handle, chunk, sizeof chunk, &count, nullptr)) {
-    const DWORD error = GetLastError();
+  BOOL read = FALSE;
+  {
+    const CancellableRead cancellable;
+    stop_if_interrupted();
+    read = ReadFile(handle, chunk, sizeof chunk, &count, nullptr);
+  }
+  const DWORD error = read ? ERROR_SUCCESS : GetLastError();
+  if (read) bytes.append(chunk, count);
+  if (interruption_requested() || error == ERROR_OPERATION_ABORTED) {
+    if (interrupted_read()) throw Interrupted{};
+  }
+  if (!read) {
     if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return false;
     return std::unexpected(os_error_text(static_cast<int>(error)));
   }
-  if (count == 0) return false;
-  bytes.append(chunk, count);
-  return true;
+  return count != 0;
 }
 
 }  // namespace
@@ -132,7 +157,15 @@ ReadLineResult read_console_line() {
   std::size_t end = buffer.bytes.find('\n');
   while (end == std::string::npos && !buffer.ended) {
     const std::size_t searched = buffer.bytes.size();
-    TRY_LET(more, read_more(handle, buffer.bytes));
+    std::expected<bool, std::string> got;
+    try {
+      got = read_more(handle, buffer.bytes);
+    } catch (const Interrupted&) {
+      // Ctrl+C throws the line being entered away, as the line editor does.
+      buffer.bytes.clear();
+      throw;
+    }
+    TRY_LET(more, std::move(got));
     if (!more) buffer.ended = true;
     end = buffer.bytes.find('\n', searched);
   }
@@ -157,7 +190,9 @@ bool wait_for_first_key(std::chrono::milliseconds limit) {
   const HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
   if (!is_console(handle)) return true;
   const auto deadline = std::chrono::steady_clock::now() + limit;
+  HANDLE wake = interruption_wake_event();
   while (true) {
+    stop_if_interrupted();
     INPUT_RECORD record{};
     DWORD count = 0;
     while (PeekConsoleInputW(handle, &record, 1, &count) && count == 1) {
@@ -168,7 +203,13 @@ bool wait_for_first_key(std::chrono::milliseconds limit) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left <= std::chrono::milliseconds::zero()) return false;
     const auto wait = static_cast<DWORD>(std::min<std::chrono::milliseconds::rep>(left.count(), 60'000));
-    if (WaitForSingleObject(handle, wait) == WAIT_FAILED) return true;
+    const HANDLE waits[2] = {handle, wake};
+    const DWORD woken = WaitForMultipleObjects(wake != nullptr ? 2 : 1, waits, FALSE, wait);
+    if (woken == WAIT_FAILED) return true;
+    if (woken == WAIT_OBJECT_0 + 1) {
+      stop_if_interrupted();
+      wake = nullptr;  // set by a request that a clear raced with: not watched again, lest it spin
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <random>
 #include <system_error>
@@ -9,6 +10,7 @@
 
 #include "platform/files.hpp"
 #include "platform/os_error.hpp"
+#include "platform/windows/interruption_wake_windows.hpp"
 #include "unicode/printable_text.hpp"
 
 namespace orvane {
@@ -22,10 +24,45 @@ HANDLE as_handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle)
 // The system's description of the error, as "<text> (os error N)".
 std::string error_text(DWORD code) { return os_error_text(static_cast<int>(code)); }
 
+// The pieces being written, for the console's handler when the window closes or the session
+// ends: the program is ended soon after, without unwinding. Fixed slots, read without a lock.
+std::atomic<HANDLE> piece_slots[4]{};
+
+void remember_piece(HANDLE handle) {
+  for (auto& slot : piece_slots) {
+    HANDLE expected = nullptr;
+    if (slot.compare_exchange_strong(expected, handle)) return;
+  }
+}
+
+void forget_piece(HANDLE handle) {
+  for (auto& slot : piece_slots) {
+    HANDLE expected = handle;
+    if (slot.compare_exchange_strong(expected, nullptr)) return;
+  }
+}
+
+// The file goes once its last handle closes.
+void mark_for_removal(HANDLE handle) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = TRUE;
+  SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
 }  // namespace
 
+// Marked through the handle the writer holds: nothing else could remove a file opened without
+// sharing, and closing the handle under a thread still writing into it would be worse.
+void remove_pieces_at_end() {
+  for (auto& slot : piece_slots)
+    if (const HANDLE handle = slot.load()) mark_for_removal(handle);
+}
+
 void close_and_remove(PendingFile& file) {
-  if (file.handle != -1) CloseHandle(as_handle(file.handle));
+  if (file.handle != -1) {
+    forget_piece(as_handle(file.handle));
+    CloseHandle(as_handle(file.handle));
+  }
   file.handle = -1;
   if (!file.committed && !file.path.empty()) DeleteFileW(file.path.c_str());
   file.path.clear();
@@ -42,14 +79,16 @@ std::expected<PendingFile, std::string> create_pending_file(const std::filesyste
   DWORD error = ERROR_SUCCESS;
   for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
     const std::filesystem::path candidate = pending_name(destination, random());
-    // No sharing while it is written; CREATE_NEW never opens somebody else's file.
-    const HANDLE handle = CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    // No sharing while it is written; CREATE_NEW never opens somebody else's file. Hidden, as
+    // its leading dot makes it elsewhere; DELETE lets the handle itself mark it for removal.
+    const HANDLE handle = CreateFileW(candidate.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       PendingFile file;
       file.handle = reinterpret_cast<std::intptr_t>(handle);
       file.path = candidate;
       file.destination = destination;
+      remember_piece(handle);
       return file;
     }
     error = GetLastError();
@@ -70,7 +109,14 @@ std::expected<void, std::string> append_to_file(PendingFile& file, std::string_v
 }
 
 std::expected<void, std::string> commit_pending_file(PendingFile& file) {
-  if (!FlushFileBuffers(as_handle(file.handle))) return std::unexpected(error_text(GetLastError()));
+  const HANDLE handle = as_handle(file.handle);
+  // The file in place is an ordinary one: the move keeps the attributes.
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  if (!SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic))
+    return std::unexpected(error_text(GetLastError()));
+  if (!FlushFileBuffers(handle)) return std::unexpected(error_text(GetLastError()));
+  forget_piece(handle);
   if (!CloseHandle(as_handle(std::exchange(file.handle, -1)))) return std::unexpected(error_text(GetLastError()));
   // One step that replaces an existing file; WRITE_THROUGH returns only once the move is on disk.
   if (!MoveFileExW(file.path.c_str(), file.destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))

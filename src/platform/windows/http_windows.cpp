@@ -4,7 +4,9 @@
 //
 // WinHTTP has no limit on a whole exchange, so each blocking step gets the time that is left
 // as its own limit. It does not follow a redirect from HTTPS to plain HTTP; that answer comes
-// back as it is.
+// back as it is. A blocking step cannot be cut short from another thread everywhere (closing
+// the request's handle does not end it under every implementation), so an exchange that Ctrl+C
+// may end runs on a thread of its own, which the caller leaves behind when the request comes.
 #include "platform/http.hpp"
 
 #include <windows.h>
@@ -18,8 +20,11 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "net/http_texts.hpp"
+#include "platform/windows/interruption_wake_windows.hpp"
 #include "unicode/windows/utf16_windows.hpp"
 #include "build_settings.hpp"
 
@@ -162,7 +167,7 @@ struct Attempt {
   DWORD head_error = 0;   // why sending the request or waiting for the answer's head failed
 };
 
-HttpResult perform_in(HINTERNET session, const HttpRequest& request, Attempt* attempt = nullptr) {
+HttpResult perform_blocking(HINTERNET session, const HttpRequest& request, Attempt* attempt) {
   Limits limits;
   if (request.total_timeout.count() > 0) limits.deadline = Clock::now() + request.total_timeout;
   limits.connect = request.connect_timeout;
@@ -299,6 +304,87 @@ HttpResult perform_in(HINTERNET session, const HttpRequest& request, Attempt* at
         redact_url(fmt::format("réponse incomplète : {} octets reçus sur {} ({})", received, *announced, request.url));
   }
   return response;
+}
+
+// An exchange run on its own thread, and what it may still hand over. Once the caller has left,
+// the body and its length go to nobody: the receivers are dropped under the lock, so that
+// whatever they hold (a download's file) is let go at once, not when the server ends.
+struct LeftBehind {
+  std::mutex mutex;
+  bool left = false;
+  std::function<bool(std::string_view)> body_sink{};
+  std::function<void(std::uint64_t)> on_body_size{};
+  std::optional<HttpResult> result{};
+  Attempt attempt{};
+  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+
+  LeftBehind() = default;
+  LeftBehind(const LeftBehind&) = delete;
+  LeftBehind& operator=(const LeftBehind&) = delete;
+  ~LeftBehind() {
+    if (done != nullptr) CloseHandle(done);
+  }
+};
+
+// How often an exchange that nothing wakes asks whether it is still wanted.
+constexpr DWORD CANCEL_CHECK_MS = 1000;
+
+// `session` must stay open while the exchange runs: WinHTTP keeps a session alive for the
+// handles opened under it, and the kept session lives as long as the program.
+HttpResult perform_in(HINTERNET session, const HttpRequest& request, Attempt* attempt = nullptr) {
+  if (!request.cancelled) return perform_blocking(session, request, attempt);
+  auto shared = std::make_shared<LeftBehind>();
+  if (shared->done == nullptr) return perform_blocking(session, request, attempt);
+  HttpRequest own = request;
+  own.cancelled = nullptr;
+  shared->body_sink = std::move(own.body_sink);
+  shared->on_body_size = std::move(own.on_body_size);
+  if (request.body_sink) {
+    own.body_sink = [shared](std::string_view piece) {
+      std::lock_guard lock(shared->mutex);
+      return !shared->left && shared->body_sink(piece);
+    };
+  }
+  if (request.on_body_size) {
+    own.on_body_size = [shared](std::uint64_t bytes) {
+      std::lock_guard lock(shared->mutex);
+      if (!shared->left) shared->on_body_size(bytes);
+    };
+  }
+  try {
+    std::thread([shared, session, own = std::move(own)] {
+      Attempt made;
+      HttpResult result = perform_blocking(session, own, &made);
+      {
+        std::lock_guard lock(shared->mutex);
+        shared->result = std::move(result);
+        shared->attempt = std::move(made);
+      }
+      SetEvent(shared->done);
+    }).detach();
+  } catch (const std::system_error&) {
+    return perform_blocking(session, request, attempt);
+  }
+  HANDLE wake = interruption_wake_event();
+  while (true) {
+    const HANDLE waits[2] = {shared->done, wake};
+    const DWORD woken = WaitForMultipleObjects(wake != nullptr ? 2 : 1, waits, FALSE, CANCEL_CHECK_MS);
+    if (woken == WAIT_OBJECT_0) break;
+    if (request.cancelled()) {
+      std::lock_guard lock(shared->mutex);
+      if (shared->result) break;  // it ended meanwhile: its answer counts
+      shared->left = true;
+      shared->body_sink = nullptr;
+      shared->on_body_size = nullptr;
+      return std::unexpected(TransportFailure{false, redact_url(fmt::format("échange interrompu ({})", request.url))});
+    }
+    // Set by a request that a clear raced with: not watched again, lest the wait spin.
+    if (woken == WAIT_OBJECT_0 + 1) wake = nullptr;
+    if (woken == WAIT_FAILED) Sleep(CANCEL_CHECK_MS);
+  }
+  std::lock_guard lock(shared->mutex);
+  if (attempt != nullptr) *attempt = std::move(shared->attempt);
+  return std::move(*shared->result);
 }
 
 TransportFailure no_session(const HttpRequest& request) {

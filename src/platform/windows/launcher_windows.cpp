@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include <array>
+#include <cwctype>
 #include <functional>
 #include <unordered_set>
 
 #include "platform/folders.hpp"
+#include "platform/interruption.hpp"
 #include "platform/launcher.hpp"
 #include "unicode/windows/utf16_windows.hpp"
 #include "build_settings.hpp"
@@ -110,6 +112,8 @@ class Search {
 
   // Lists `path_`; on a match `path_` holds it.
   bool in_folder(int depth) {
+    // A whole drive takes seconds: Ctrl+C ends the walk at the next folder.
+    if (interruption_requested()) return false;
     WIN32_FIND_DATAW entry{};
     const std::wstring pattern = ends_with_separator() ? path_ + L"*" : path_ + L"\\*";
     const FindHandle listing(::FindFirstFileExW(api_path(pattern).c_str(), FindExInfoBasic, &entry,
@@ -156,6 +160,18 @@ class Search {
   std::unordered_set<FileId, FileIdHash> entered_;
 };
 
+// A network drive answers slowly, and a substituted one (subst) shows a folder of another drive
+// a second time: neither is walked. A substituted drive's device is a path ("\\??\\C:\\..."),
+// where a drive's own is a volume.
+bool is_skipped_drive(const std::wstring& path) {
+  if (path.size() < 2 || path[1] != L':' || !iswalpha(path[0])) return false;
+  const std::wstring drive = path.substr(0, 2);
+  if (::GetDriveTypeW((drive + L"\\").c_str()) == DRIVE_REMOTE) return true;
+  wchar_t device[MAX_PATH + 1]{};
+  if (::QueryDosDeviceW(drive.c_str(), device, MAX_PATH) == 0) return false;
+  return std::wstring_view(device).starts_with(L"\\??\\");
+}
+
 }  // namespace
 
 std::vector<std::filesystem::path> launcher_search_roots(const std::optional<std::filesystem::path>& home) {
@@ -180,6 +196,7 @@ std::optional<std::string> find_executable(const std::filesystem::path& folder, 
   std::wstring start = folder.native();
   // "A:\" keeps its separator; "C:\Program Files\" loses the extra one.
   while (start.size() > 3 && (start.back() == L'\\' || start.back() == L'/')) start.pop_back();
+  if (is_skipped_drive(start)) return std::nullopt;
   const auto root = follow(start);
   if (!root || !root->folder) return std::nullopt;
   Search search(std::move(start), name, extension, depth_limit);

@@ -10,10 +10,14 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <thread>
 #include <tuple>
 
 #include "net/http_texts.hpp"
+#include "platform/interruption.hpp"
 #include "support/compressed_body.hpp"
+#include "support/eventually.hpp"
 #include "support/loopback_server.hpp"
 #include "build_settings.hpp"
 
@@ -283,6 +287,58 @@ TEST(Http, ConnectionFailuresAreToldApartAndHideTheKey) {
   const auto nothing = perform_http(get(rude.url("/")));
   ASSERT_FALSE(nothing);
   EXPECT_FALSE(nothing.error().is_connection_failure) << nothing.error().diagnostic;
+}
+
+// Ctrl+C ends an exchange at once, whatever the server does: it wakes the wait for the answer
+// instead of being noticed at the next look. The servers here hold their answer until the test
+// is over, and the requests have no time limit: only the request can end them.
+TEST(Http, ARequestEndsTheExchangeWhileTheServerStillHoldsTheAnswer) {
+  struct Case {
+    const char* name;
+    std::string sent;  // before the server holds the rest back
+    bool kept_client;
+  };
+  const std::vector<Case> cases{
+      {"no answer", "", false},
+      {"no answer, kept client", "", true},
+      {"half a body", "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\nPK\x03\x04", false},
+      {"half a body, kept client", "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\nPK\x03\x04", true},
+  };
+  const auto clients = make_kept_http_clients();
+  for (const Case& tried : cases) {
+    clear_interruption();
+    std::atomic<bool> released{false};
+    std::atomic<bool> sent{false};
+    std::atomic<bool> held_to_the_end{false};
+    RawTcpServer server([&](auto& socket, const std::string&) {
+      send_all(socket, tried.sent);
+      sent = true;
+      if (!testing::eventually([&] { return released.load(); })) held_to_the_end = true;
+    });
+    // Whatever the body is handed to must be let go of with the exchange.
+    auto lent = std::make_shared<std::string>();
+    const std::weak_ptr<std::string> watched = lent;
+    HttpRequest request{.url = server.url("/archive.zip"), .cancelled = interruption_requested};
+    request.body_sink = [lent = std::move(lent)](std::string_view piece) {
+      lent->append(piece);
+      return true;
+    };
+    std::optional<HttpResult> result;
+    std::thread exchange([&] { result = tried.kept_client ? perform_http(*clients, request) : perform_http(request); });
+    const bool waiting = testing::eventually([&] { return sent.load(); });
+    request_interruption();
+    exchange.join();
+    request.body_sink = nullptr;
+    const bool let_go = watched.expired();
+    released = true;
+    clear_interruption();
+
+    ASSERT_TRUE(waiting) << tried.name;
+    EXPECT_FALSE(held_to_the_end) << tried.name << ": ended only when the server let go";
+    ASSERT_TRUE(result.has_value()) << tried.name;
+    EXPECT_TRUE(!*result || (*result)->body_failure) << tried.name;
+    EXPECT_TRUE(let_go) << tried.name;
+  }
 }
 
 }  // namespace

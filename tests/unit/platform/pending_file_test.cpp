@@ -23,9 +23,12 @@ TEST(PendingFiles, OnlyAbandonedPiecesOfTheSameFileGo) {
     if (old) fs::last_write_time(file, an_hour_ago);
     return file;
   };
-  const fs::path abandoned = piece(".AssistantOrvaneWindows.zip.0badf00d.part", true);
+  const fs::path abandoned[] = {
+      piece(".AssistantOrvaneWindows.zip.0badf00d.part", true),
+      // Left a moment ago by a run that was ended: nobody holds it, nothing is gained by waiting.
+      piece(".AssistantOrvaneWindows.zip.12345678.part", false),
+  };
   const fs::path kept[] = {
-      piece(".AssistantOrvaneWindows.zip.12345678.part", false),  // written a moment ago
       piece(".Autre.zip.0badf00d.part", true),                     // another file's
       piece(".AssistantOrvaneWindows.zip.0badf00!.part", true),    // not a tag
       piece(".AssistantOrvaneWindows.zip.0badf00d.part.txt", true),
@@ -40,7 +43,7 @@ TEST(PendingFiles, OnlyAbandonedPiecesOfTheSameFileGo) {
 
   remove_abandoned_pieces(destination);
 
-  EXPECT_FALSE(fs::exists(abandoned));
+  for (const fs::path& file : abandoned) EXPECT_FALSE(fs::exists(file)) << file;
   for (const fs::path& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
   EXPECT_TRUE(fs::exists(live->path));
   ASSERT_TRUE(commit_pending_file(*live));

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/folders.hpp"
+#include "platform/interruption.hpp"
 #include "platform/launcher.hpp"
 #include "platform/os_error.hpp"
 #include "platform/process.hpp"
@@ -81,6 +82,57 @@ TEST(WindowsFindExecutable, ReadsFoldersTooLargeForOneListingBatch) {
   for (int i = 0; i < 1500; ++i) testing::write_file(tree / ("some-rather-long-file-name-" + std::to_string(i)), "");
   testing::write_file(tree / "tool.exe", "");
   EXPECT_EQ(find_executable(tree.path(), "tool", ".exe"), as_text(tree / "tool.exe"));
+}
+
+TEST(WindowsFindExecutable, CtrlCEndsTheWalk) {
+  TempDir tree;
+  put(tree / "a" / "b" / "tool.exe");
+  request_interruption();
+  const auto found = find_executable(tree.path(), "tool", ".exe");
+  clear_interruption();
+  EXPECT_EQ(found, std::nullopt);
+  EXPECT_EQ(find_executable(tree.path(), "tool", ".exe"), as_text(tree / "a" / "b" / "tool.exe"));
+}
+
+// A drive letter that the test gives to one of its folders (subst), taken back at the end.
+class SubstitutedDrive {
+ public:
+  explicit SubstitutedDrive(const fs::path& folder) {
+    const DWORD used = GetLogicalDrives();
+    for (wchar_t letter = L'P'; letter <= L'Y'; ++letter) {
+      if ((used & (1U << (letter - L'A'))) != 0) continue;
+      const std::wstring drive{letter, L':'};
+      if (DefineDosDeviceW(0, drive.c_str(), folder.c_str())) {
+        drive_ = drive;
+        return;
+      }
+    }
+  }
+  ~SubstitutedDrive() {
+    if (!drive_.empty()) DefineDosDeviceW(DDD_REMOVE_DEFINITION, drive_.c_str(), nullptr);
+  }
+  SubstitutedDrive(const SubstitutedDrive&) = delete;
+  SubstitutedDrive& operator=(const SubstitutedDrive&) = delete;
+
+  // Empty when no letter could be given.
+  const std::wstring& drive() const { return drive_; }
+
+ private:
+  std::wstring drive_;
+};
+
+TEST(WindowsFindExecutable, ASubstitutedDriveIsNotWalked) {
+  TempDir tree;
+  put(tree / "bin" / "tool.exe");
+  const SubstitutedDrive substituted(tree.path());
+  if (substituted.drive().empty()) GTEST_SKIP() << "no drive letter could be substituted here";
+  const fs::path root = substituted.drive() + L"\\";
+  // The drive shows the folder: a walk of it would find the program. Wine names such a drive
+  // but shows nothing through it.
+  if (!fs::exists(root / "bin" / "tool.exe")) GTEST_SKIP() << "a substituted drive shows nothing here";
+  EXPECT_EQ(find_executable(root, "tool", ".exe"), std::nullopt);
+  EXPECT_EQ(find_executable(root / "bin", "tool", ".exe"), std::nullopt);
+  EXPECT_EQ(find_executable(tree.path(), "tool", ".exe"), as_text(tree / "bin" / "tool.exe"));
 }
 
 // The test world, but programs really start and the search stays in the given folders.
