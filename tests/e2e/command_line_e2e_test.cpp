@@ -2,6 +2,8 @@
 // lines with their exit status.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 #include "support/weather_server.hpp"
@@ -32,12 +34,14 @@ class CommandLine : public ::testing::Test {
                                            "\nserveur_mise_a_jour = " + update.base() + "\n" + std::string(extra));
   }
 
-  ProgramRun run(std::vector<std::string> arguments, std::string input = "") {
+  ProgramRun run(std::vector<std::string> arguments, std::string input = "",
+                 std::chrono::seconds time_limit = std::chrono::seconds(60)) {
     arguments.insert(arguments.begin(), ORVANE_BINARY);
     return testing::run_program(arguments, ProgramSetup{.input = std::move(input),
                                                         .environment = {{"HOME", home.path().string()},
                                                                         {"NO_COLOR", "1"},
-                                                                        {"TZ", "UTC"}}});
+                                                                        {"TZ", "UTC"}},
+                                                        .time_limit = time_limit});
   }
 };
 
@@ -148,9 +152,6 @@ TEST_F(CommandLine, AFailedFeatureMakesTheStatusOne) {
   const std::vector<FailureCase> cases{
       {"weather connection", "météo à pau", "Erreur : impossible de se connecter à Internet."},
       {"forecast without a city", "météo sur 5 jours", "Ville introuvable dans la requête."},
-      {"application not found", "lance applicationquinexistepas", "Aucune application trouvée pour 'applicationquinexistepas'"},
-      {"application name holding a terminal sequence", "lance nom\x1b]0;titre\x07",
-       "Aucune application trouvée pour 'nom\\u{1b}]0;titre\\u{7}'"},
       {"calculation error", "2/0", "Division par zéro impossible"},
       {"update failure", "mise à jour", "Erreur pendant la mise à jour : Téléchargement impossible (HTTP 404"},
   };
@@ -160,6 +161,22 @@ TEST_F(CommandLine, AFailedFeatureMakesTheStatusOne) {
     EXPECT_EQ(ran.status, 1);
     EXPECT_NE(ran.out.find(test.shown), std::string::npos) << ran.out;
   }
+}
+
+// Apart, each with its own time: a name found nowhere is looked for on every drive, and under
+// Wine one drive is the whole host.
+TEST_F(CommandLine, AnApplicationFoundNowhereMakesTheStatusOne) {
+  configure("http://127.0.0.1:9");
+  const auto ran = run({"-c", "lance applicationquinexistepas"}, "", std::chrono::seconds(170));
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_NE(ran.out.find("Aucune application trouvée pour 'applicationquinexistepas'"), std::string::npos) << ran.out;
+}
+
+TEST_F(CommandLine, AnApplicationNameHoldingATerminalSequenceIsShownEscaped) {
+  configure("http://127.0.0.1:9");
+  const auto ran = run({"-c", "lance nom\x1b]0;titre\x07"}, "", std::chrono::seconds(170));
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_NE(ran.out.find("Aucune application trouvée pour 'nom\\u{1b}]0;titre\\u{7}'"), std::string::npos) << ran.out;
 }
 
 TEST_F(CommandLine, WeatherStatusFailureAmongSuccessesStillFails) {
