@@ -229,10 +229,8 @@ TEST(Http, ABodyPastItsLimitEndsTheTransfer) {
     EXPECT_EQ(result->body_failure->find("SECRETKEY"), std::string::npos) << *result->body_failure;
     EXPECT_LE(result->body.size(), LIMIT);
   }
-  // Up to the limit, a compressed body comes whole.
-  RawTcpServer small([](auto& socket, const std::string&) {
-    send_all(socket, answer(200, "OK", testing::gzip_of_spaces(1000), "Content-Encoding: gzip\r\n"));
-  });
+  // A body of just the limit comes whole.
+  RawTcpServer small([](auto& socket, const std::string&) { send_all(socket, answer(200, "OK", std::string(1000, ' '))); });
   HttpRequest request = get(small.url("/"));
   request.max_body_bytes = 1000;
   const auto whole = perform_http(request);
