@@ -44,9 +44,9 @@ TEST_F(WeatherQuestionsProgram, ForgivingModeAnswersInOneLine) {
   server.answer("/data/2.5/weather", {200, testing::weather_fixture("current_saint_etienne.json")});
   const auto ran = run(keyed_config("comprehension_souple = oui\n"),
                        "fait-il froid à Saint-Étienne ?\ny a-t-il du vent à saint-étienne\n");
-  EXPECT_TRUE(ran.out.ends_with("\n marie: \n ✨ vedidi ✨ Non, il fait 13 °C à Saint-Étienne, ressenti 11.87 °C.\n"
-                                "\n marie: \n ✨ vedidi ✨ Non, à Saint-Étienne le vent souffle à 3.6 m/s, de direction "
-                                "nord-ouest (320°).\n\n marie: \n"))
+  EXPECT_TRUE(ran.out.ends_with("\n Marie: \n ✨ Vedidi ✨ Non, il fait 13 °C à Saint-Étienne, ressenti 11.87 °C.\n"
+                                "\n Marie: \n ✨ Vedidi ✨ Non, à Saint-Étienne le vent souffle à 3.6 m/s, de direction "
+                                "nord-ouest (320°).\n\n Marie: \n"))
       << ran.out;
   EXPECT_EQ(server.targets().size(), 2U);
 }
@@ -54,8 +54,8 @@ TEST_F(WeatherQuestionsProgram, ForgivingModeAnswersInOneLine) {
 TEST_F(WeatherQuestionsProgram, DefaultModeAnswersWhatWouldReachTheSearchOffer) {
   server.answer("/data/2.5/weather", {200, testing::weather_fixture("current_saint_etienne.json")});
   const auto ran = run(keyed_config(""), "l'indice uv à lyon\nquelle est l'humidité à lyon\n");
-  EXPECT_TRUE(ran.out.ends_with("\n marie: \n ✨ vedidi ✨ L'indice UV n'est pas disponible auprès de ce service météo.\n"
-                                "\n marie: \n ✨ vedidi ✨ À Saint-Étienne, l'humidité est de 58 %.\n\n marie: \n"))
+  EXPECT_TRUE(ran.out.ends_with("\n Marie: \n ✨ Vedidi ✨ L'indice UV n'est pas disponible auprès de ce service météo.\n"
+                                "\n Marie: \n ✨ Vedidi ✨ À Saint-Étienne, l'humidité est de 58 %.\n\n Marie: \n"))
       << ran.out;
   EXPECT_EQ(ran.out.find("Voulez-vous que je recherche"), std::string::npos) << ran.out;
 }
@@ -93,7 +93,7 @@ TEST_F(WeatherQuestionsProgram, KeylessServiceAnswersForTomorrow) {
                            "\nserveur_geocodage = " + server.base() + "\n",
                        "va-t-il pleuvoir demain à Londres ?\n");
   EXPECT_TRUE(ran.out.ends_with(
-      "\n marie: \n ✨ vedidi ✨ Oui, de la pluie est prévue demain à Londres entre 9 h et 15 h.\n\n marie: \n"))
+      "\n Marie: \n ✨ Vedidi ✨ Oui, de la pluie est prévue demain à Londres entre 9 h et 15 h.\n\n Marie: \n"))
       << ran.out;
   const auto targets = server.targets();
   ASSERT_EQ(targets.size(), 2U);
