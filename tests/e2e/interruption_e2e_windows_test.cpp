@@ -29,7 +29,7 @@ using testing::ProgramSetup;
 using testing::RawTcpServer;
 using testing::TempDir;
 
-constexpr std::string_view PROMPT = "\n marie: ";
+constexpr std::string_view PROMPT = "\n Marie: ";
 constexpr std::string_view INTERRUPTED = "\n Interrompu.\n";
 
 ProgramSetup setup_in(const TempDir& home) {

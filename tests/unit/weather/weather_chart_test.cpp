@@ -150,10 +150,10 @@ TEST(WeatherChart, PageIsSelfContainedAndEscaped) {
 
 TEST(WeatherChart, PageGoesToTheCacheFolder) {
   testing::FakeWorld fake;
-  fake.environment["XDG_CACHE_HOME"] = "/tmp/cache-test";
+  const std::filesystem::path cache = std::filesystem::temp_directory_path() / "cache-test";
+  fake.environment["XDG_CACHE_HOME"] = cache.string();
   fake.home = "/home/marie";
-  EXPECT_EQ(chart_page_path(fake.services, "Saint-Étienne"),
-            std::filesystem::path("/tmp/cache-test/orvane/graphique-meteo-saint-etienne.html"));
+  EXPECT_EQ(chart_page_path(fake.services, "Saint-Étienne"), cache / "orvane" / "graphique-meteo-saint-etienne.html");
   fake.environment["XDG_CACHE_HOME"] = "relatif";
   EXPECT_EQ(chart_page_path(fake.services, "../../etc"),
             std::filesystem::path("/home/marie/.cache/orvane/graphique-meteo-etc.html"));
