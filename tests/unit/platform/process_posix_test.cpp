@@ -16,16 +16,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The descriptors the process holds open besides the standard streams (which it has as the
-// test runner gave them), in order.
-std::vector<int> other_descriptors(long long pid) {
-  std::vector<int> numbers;
-  for (const auto& entry : fs::directory_iterator(fs::path("/proc") / std::to_string(pid) / "fd")) {
-    const int number = std::stoi(entry.path().filename().string());
-    if (number > STDERR_FILENO) numbers.push_back(number);
+// What the descriptors of a process above the standard streams point at ("pipe:[1234]",
+// "socket:[99]", a path), in order.
+std::vector<std::string> descriptor_targets(const std::string& process) {
+  std::vector<std::string> targets;
+  for (const auto& entry : fs::directory_iterator(fs::path("/proc") / process / "fd")) {
+    if (std::stoi(entry.path().filename().string()) <= STDERR_FILENO) continue;
+    std::error_code error;
+    const fs::path target = fs::read_symlink(entry.path(), error);
+    if (!error) targets.push_back(target.string());
   }
-  std::ranges::sort(numbers);
-  return numbers;
+  std::ranges::sort(targets);
+  return targets;
+}
+
+// Which of ours the process holds. Compared by what they point at, not by number: a starting
+// program's loader briefly opens its libraries on the low numbers.
+std::vector<std::string> ours_held_by(long long pid) {
+  const std::vector<std::string> ours = descriptor_targets("self");
+  std::vector<std::string> held;
+  for (const std::string& target : descriptor_targets(std::to_string(pid)))
+    if (std::ranges::find(ours, target) != ours.end()) held.push_back(target);
+  return held;
 }
 
 TEST(StartProcess, TheProgramInheritsTheStandardStreamsAndNothingElse) {
@@ -40,11 +52,11 @@ TEST(StartProcess, TheProgramInheritsTheStandardStreamsAndNothingElse) {
   };
   for (const auto& [name, options] : cases) {
     SCOPED_TRACE(name);
-    // A program that opens nothing of its own while it waits; started, it has already replaced
-    // the starter's copy of us, so what it holds now is what it inherited.
+    // Started, it has already replaced the starter's copy of us, so what of ours it holds now
+    // is what it inherited.
     const auto started = start_process("sleep", {"30"}, options);
     ASSERT_TRUE(started) << started.error();
-    EXPECT_EQ(other_descriptors(started->id), std::vector<int>{});
+    EXPECT_EQ(ours_held_by(started->id), std::vector<std::string>{});
     ::kill(static_cast<pid_t>(started->id), SIGKILL);
     ::waitpid(static_cast<pid_t>(started->id), nullptr, 0);
   }
