@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "app/delayed_command.hpp"
+#include "app/repeat.hpp"
 #include "platform/interruption.hpp"
 #include "session/command_row.hpp"
 #include "session/history.hpp"
@@ -28,6 +29,7 @@
 #include "unicode/printable_text.hpp"
 #include "unicode/text.hpp"
 #include "update/download.hpp"
+#include "weather/follow_up.hpp"
 #include "weather/question_command.hpp"
 #include "weather/weather_chart_command.hpp"
 #include "weather/weather_commands.hpp"
@@ -45,14 +47,30 @@ namespace {
 // question ("y a-t-il du vent à Brest", "prévisions de pluie pour demain") comes before the weather
 // reports in the forgiving mode; the default mode only takes the ones nothing else claims. The
 // chart ("graphique météo Lyon") comes before both, which would read its line as a request.
+// The conversation's follow-ups come before the clock ("et heure par heure ?") and the calculator
+// ("et après-demain ?"), and after the features whose own sentences may open with "et".
 constexpr std::array ROWS{
     BLANK_LINE_ROW,    QUIT_ROW,       ABOUT_ROW,       LAUNCHER_MODE_ROW,
     UPDATE_ROW,        REMINDER_ROW,   DELAYED_COMMAND_ROW, WEATHER_CHART_ROW,
     WEATHER_QUESTION_ROW, FORECAST_ROW, CURRENT_WEATHER_ROW, TIMER_ROW,
-    DATE_ROW,          NEVER_MIND_ROW, CLOCK_ROW,       LAUNCH_ROW,
-    JOKE_ROW,          HELP_ROW,       CALCULATOR_ROW,  UNCLAIMED_WEATHER_QUESTION_ROW,
-    WEB_SEARCH_ROW,
+    DATE_ROW,          NEVER_MIND_ROW, FOLLOW_UP_ROW,   REPEAT_ROW,
+    CLOCK_ROW,         LAUNCH_ROW,     JOKE_ROW,        HELP_ROW,
+    CALCULATOR_ROW,    UNCLAIMED_WEATHER_QUESTION_ROW, WEB_SEARCH_ROW,
 };
+
+// The rows whose answer "répète" gives again. Not those that act (launching, timers, the
+// update, the help page), whose repetition would do the thing twice.
+constexpr std::array REPEATABLE_ROWS{
+    ABOUT_ROW,   WEATHER_CHART_ROW, WEATHER_QUESTION_ROW, FORECAST_ROW,   CURRENT_WEATHER_ROW,
+    DATE_ROW,    FOLLOW_UP_ROW,     CLOCK_ROW,            JOKE_ROW,       CALCULATOR_ROW,
+    UNCLAIMED_WEATHER_QUESTION_ROW,
+};
+
+bool is_repeatable(const CommandRow& row) {
+  return std::any_of(REPEATABLE_ROWS.begin(), REPEATABLE_ROWS.end(), [&row](const CommandRow& repeatable) {
+    return repeatable.holds == row.holds && repeatable.run == row.run;
+  });
+}
 
 void show_interruption(Services& services) {
   services.out << "\n " << paint(services.colour, palette::TROUBLE, "Interrompu.") << '\n';
@@ -108,7 +126,9 @@ asio::awaitable<TurnResult> run_line(Session& session, std::string typed) {
   session.line_failed = false;
   for (const CommandRow& listed : ROWS) {
     const CommandRow row = in_mode(session.settings.forgiving_mode, listed);
-    if (row.holds(session)) co_return co_await row.run(session);
+    if (!row.holds(session)) continue;
+    if (is_repeatable(listed)) session.conversation.answered_line = session.line;
+    co_return co_await row.run(session);
   }
   co_return Turn::next;
 }

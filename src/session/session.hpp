@@ -37,6 +37,26 @@ struct ScheduledItem {
   std::string reminder{};  // the reminder's identity in its file; empty for the others
 };
 
+// What a weather answer was, so that a follow-up can ask the same of another city or day.
+enum class WeatherAnswerKind { current, forecast, detailed, question, chart };
+
+// What the conversation is about, for the short follow-ups ("et à Marseille ?", "et demain ?",
+// "répète"). It lives for the session only; one-shot lines of one run share it.
+struct Conversation {
+  // The city of the last weather answer that was given, lower-cased as asked; empty before the
+  // first. A city the service could not find is not kept: a follow-up would only fail again.
+  std::string city{};
+  WeatherAnswerKind kind = WeatherAnswerKind::current;
+  unsigned days = 3;             // of a forecast or detailed report
+  // The days the last answer was about, as the user named them ("demain", "ce week-end");
+  // empty for a whole report.
+  std::string days_asked{};
+  std::string question{};        // the lower-cased question line, for `question`
+  bool chart_in_browser = false;  // for `chart`
+  // The last line that got an answer worth repeating (a report, the clock, a calculation...).
+  std::string answered_line{};
+};
+
 inline bool is_reminder(const ScheduledItem& item) { return !item.reminder.empty(); }
 inline bool is_timer(const ScheduledItem& item) { return item.line.empty() && item.reminder.empty(); }
 
@@ -64,6 +84,7 @@ struct Session {
   std::map<std::string, KnownPlace, std::less<>> known_places{};
   // In the order they were set.
   std::vector<ScheduledItem> scheduled{};
+  Conversation conversation{};
 };
 
 // What a turn of the command loop leads to.

@@ -68,12 +68,10 @@ std::string render_detailed_forecast(const ForecastResponse& forecast, unsigned 
 }
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
-asio::awaitable<void> show_detailed_forecast(Session& session, std::string city, DayCount day_count,
-                                             std::string request) {
+asio::awaitable<void> show_detailed_forecast(Session& session, std::string city, unsigned days) {
   const std::string mark = sparkle_mark(session.services);
   const auto answer = co_await fetch_forecast_for_report(session, city);
   if (!answer) co_return;
-  const unsigned days = day_count(request);
   session.services.out << render_detailed_forecast(showable_forecast(*answer, NeedsTime::yes), days, mark,
                                                    session.settings.assistant_name, session.services.colour);
 }

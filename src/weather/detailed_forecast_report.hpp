@@ -13,8 +13,7 @@
 namespace orvane {
 
 // As the multi-day forecast, with a header per date that carries the assistant's name.
-asio::awaitable<void> show_detailed_forecast(Session& session, std::string city, DayCount day_count,
-                                             std::string request);
+asio::awaitable<void> show_detailed_forecast(Session& session, std::string city, unsigned days);
 
 // Everything the report prints for a decoded answer; `mark` goes around the assistant's name.
 std::string render_detailed_forecast(const ForecastResponse& forecast, unsigned days, std::string_view mark,

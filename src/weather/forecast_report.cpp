@@ -10,6 +10,7 @@
 #include "weather/current_weather_report.hpp"
 #include "weather/description_translation.hpp"
 #include "weather/forecast_views.hpp"
+#include "weather/question_answer.hpp"
 #include "weather/weather_client.hpp"
 #include "weather/weather_numbers.hpp"
 
@@ -20,9 +21,10 @@ constexpr Style TEMPERATURE{.rgb = palette::TEMPERATURE, .basic = {}, .bold = tr
 
 }  // namespace
 
-std::string render_forecast(const ForecastResponse& forecast, unsigned days, bool colour) {
+std::string render_forecast(const ForecastResponse& forecast, unsigned days, bool colour, std::string_view when) {
   std::string out = "\n";
-  out += paint(colour, palette::WEATHER, " Prévisions météo pour " + forecast.city.name + " :\n ");
+  const std::string title = when.empty() ? forecast.city.name : forecast.city.name + ", " + std::string(when);
+  out += paint(colour, palette::WEATHER, " Prévisions météo pour " + title + " :\n ");
   out += '\n';
 
   const DayRanges ranges = day_temperature_ranges(forecast);
@@ -71,9 +73,35 @@ asio::awaitable<std::optional<ForecastResponse>> fetch_forecast_for_report(Sessi
   co_return std::nullopt;
 }
 
+std::string render_forecast_on(const ForecastResponse& forecast, std::span<const QuestionDay> days, const LocalTime& now,
+                               bool colour) {
+  std::vector<std::string> dates;
+  for (const QuestionDay& day : days) dates.push_back(date_of_day(day, now));
+  // "Ce week-end" on a Sunday is that Sunday alone, not the next Saturday as well.
+  if (days.size() == 2 && days_ahead(days[0], now) > days_ahead(days[1], now)) dates.erase(dates.begin());
+  const std::string when = days.size() == 2 ? std::string("ce week-end") : std::string(day_word(days.front()));
+
+  ForecastResponse of_the_days = forecast;
+  std::erase_if(of_the_days.list, [&dates](const ForecastEntry& entry) {
+    const auto date = forecast_date(entry);
+    return !date || std::find(dates.begin(), dates.end(), *date) == dates.end();
+  });
+  if (of_the_days.list.empty())
+    return "\n " + paint(colour, palette::WEATHER,
+                         "Les prévisions pour " + forecast.city.name + " ne vont pas jusqu'à " + when + ".") + "\n";
+  return render_forecast(of_the_days, static_cast<unsigned>(dates.size()), colour, when);
+}
+
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
-asio::awaitable<void> show_forecast(Session& session, std::string city, DayCount day_count, std::string request) {
-  const unsigned days = day_count(request);
+asio::awaitable<void> show_forecast_on(Session& session, std::string city, std::vector<QuestionDay> days) {
+  const auto answer = co_await fetch_forecast_for_report(session, city);
+  if (!answer || days.empty()) co_return;
+  session.services.out << render_forecast_on(showable_forecast(*answer, NeedsTime::no), days,
+                                             session.services.local_time(), session.services.colour);
+}
+
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
+asio::awaitable<void> show_forecast(Session& session, std::string city, unsigned days) {
   const auto answer = co_await fetch_forecast_for_report(session, city);
   if (!answer) co_return;
   session.services.out << render_forecast(showable_forecast(*answer, NeedsTime::no), days, session.services.colour);

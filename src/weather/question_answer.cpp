@@ -146,30 +146,6 @@ struct DayEntry {
   int hour;  // local, the start of its 3 hours
 };
 
-std::string_view day_word(const QuestionDay& day) {
-  static constexpr std::array<std::string_view, 7> WEEKDAYS{"dimanche", "lundi",    "mardi", "mercredi",
-                                                            "jeudi",    "vendredi", "samedi"};
-  switch (day.kind) {
-    case QuestionDay::Kind::now: return "";
-    case QuestionDay::Kind::today: return "aujourd'hui";
-    case QuestionDay::Kind::tomorrow: return "demain";
-    case QuestionDay::Kind::day_after_tomorrow: return "après-demain";
-    case QuestionDay::Kind::weekday: return WEEKDAYS.at(static_cast<std::size_t>(std::clamp(day.weekday, 0, 6)));
-  }
-  return "";
-}
-
-int days_ahead(const QuestionDay& day, const LocalTime& now) {
-  switch (day.kind) {
-    case QuestionDay::Kind::now:
-    case QuestionDay::Kind::today: return 0;
-    case QuestionDay::Kind::tomorrow: return 1;
-    case QuestionDay::Kind::day_after_tomorrow: return 2;
-    case QuestionDay::Kind::weekday: return ((day.weekday - now.weekday) % 7 + 7) % 7;
-  }
-  return 0;
-}
-
 // The entries of the asked day in the city's local time; today's only from the current 3 hours on.
 std::vector<DayEntry> entries_of(const ForecastResponse& forecast, std::string_view date, const LocalTime& now,
                                  bool today) {
@@ -250,6 +226,34 @@ std::string sun_on(Measure measure, const ForecastResponse& forecast, std::strin
 
 }  // namespace
 
+std::string_view day_word(const QuestionDay& day) {
+  static constexpr std::array<std::string_view, 7> WEEKDAYS{"dimanche", "lundi",    "mardi", "mercredi",
+                                                            "jeudi",    "vendredi", "samedi"};
+  switch (day.kind) {
+    case QuestionDay::Kind::now: return "";
+    case QuestionDay::Kind::today: return "aujourd'hui";
+    case QuestionDay::Kind::tomorrow: return "demain";
+    case QuestionDay::Kind::day_after_tomorrow: return "après-demain";
+    case QuestionDay::Kind::weekday: return WEEKDAYS.at(static_cast<std::size_t>(std::clamp(day.weekday, 0, 6)));
+  }
+  return "";
+}
+
+int days_ahead(const QuestionDay& day, const LocalTime& now) {
+  switch (day.kind) {
+    case QuestionDay::Kind::now:
+    case QuestionDay::Kind::today: return 0;
+    case QuestionDay::Kind::tomorrow: return 1;
+    case QuestionDay::Kind::day_after_tomorrow: return 2;
+    case QuestionDay::Kind::weekday: return ((day.weekday - now.weekday) % 7 + 7) % 7;
+  }
+  return 0;
+}
+
+std::string date_of_day(const QuestionDay& day, const LocalTime& now) {
+  return date_text(time_from_seconds_as_if_utc(seconds_as_if_utc(now) + days_ahead(day, now) * SECONDS_PER_DAY));
+}
+
 AnswerSource answer_source(const WeatherQuestion& question) {
   if (question.measure == Measure::sunrise || question.measure == Measure::sunset) return AnswerSource::forecast;
   if (question.day.kind == QuestionDay::Kind::now) return AnswerSource::current_weather;
@@ -314,8 +318,7 @@ std::string answer_from_current(const WeatherQuestion& question, const WeatherRe
 std::string answer_from_forecast(const WeatherQuestion& question, const ForecastResponse& forecast,
                                  const LocalTime& now) {
   const int ahead = days_ahead(question.day, now);
-  const std::string date =
-      date_text(time_from_seconds_as_if_utc(seconds_as_if_utc(now) + ahead * SECONDS_PER_DAY));
+  const std::string date = date_of_day(question.day, now);
   const std::string& city = forecast.city.name;
   const bool future = ahead > 0;
   if (question.measure == Measure::sunrise || question.measure == Measure::sunset)

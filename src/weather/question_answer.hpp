@@ -12,6 +12,13 @@ namespace orvane {
 
 enum class AnswerSource { current_weather, forecast };
 
+// "demain", "après-demain", "lundi"...; "aujourd'hui" for today; empty for now.
+std::string_view day_word(const QuestionDay& day);
+// How many days after today's date (`now`, the user's local time) the day is: 0 to 6.
+int days_ahead(const QuestionDay& day, const LocalTime& now);
+// Its date as the forecasts write it: "2026-12-17".
+std::string date_of_day(const QuestionDay& day, const LocalTime& now);
+
 // Which of the two answers the question needs.
 AnswerSource answer_source(const WeatherQuestion& question);
 

@@ -15,6 +15,7 @@
 #include "unicode/printable_text.hpp"
 #include "unicode/text.hpp"
 #include "weather/forecast_report.hpp"
+#include "weather/weather_answer.hpp"
 #include "weather/weather_chart.hpp"
 #include "weather/weather_commands.hpp"
 #include "weather/weather_page.hpp"
@@ -308,9 +309,16 @@ asio::awaitable<TurnResult> run_chart_command(Session& session) {
                          << '\n';
     co_return Turn::next;
   }
-  const bool in_browser = request->in_browser;
+  // Built apart: a temporary inside a co_await expression is not safe with every compiler we use.
+  WeatherPlan plan{.city = std::move(city), .kind = WeatherAnswerKind::chart, .chart_in_browser = request->in_browser};
+  co_await show_weather_plan(session, std::move(plan));
+  co_return Turn::next;
+}
+
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
+asio::awaitable<void> show_chart(Session& session, std::string city, bool in_browser) {
   const auto forecast = co_await fetch_forecast_for_report(session, city);
-  if (!forecast) co_return Turn::next;
+  if (!forecast) co_return;
   const std::vector<ChartPoint> points = chart_points(*forecast);
   const std::string name = forecast->city.name.empty() ? printable_text(city) : forecast->city.name;
   if (in_browser) {
@@ -320,7 +328,6 @@ asio::awaitable<TurnResult> run_chart_command(Session& session) {
     show_in_terminal(session, name, points);
     speak(session, chart_summary(points));
   }
-  co_return Turn::next;
 }
 
 }  // namespace orvane

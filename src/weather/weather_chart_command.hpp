@@ -31,6 +31,9 @@ bool is_chart_command(const Session& session);
 bool holds_forgiving_chart(const Session& session);
 [[nodiscard]] asio::awaitable<TurnResult> run_chart_command(Session& session);
 
+// The chart of a city's coming days, in the terminal or in the browser.
+asio::awaitable<void> show_chart(Session& session, std::string city, bool in_browser);
+
 inline constexpr CommandRow WEATHER_CHART_ROW{is_chart_command, run_chart_command, holds_forgiving_chart};
 
 }  // namespace orvane

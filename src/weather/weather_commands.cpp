@@ -10,6 +10,7 @@
 #include "weather/forecast_report.hpp"
 #include "weather/forgiving_request.hpp"
 #include "weather/request_recognition.hpp"
+#include "weather/weather_answer.hpp"
 
 namespace orvane {
 namespace {
@@ -21,6 +22,18 @@ std::vector<std::string> cities_or_default(Session& session) {
   std::string city = said_default_city(session);
   if (city.empty()) return {};
   return {city};
+}
+
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
+asio::awaitable<void> show_current_weather_for(Session& session, std::string city) {
+  // An empty city goes to the report as it always did: the service answers for it.
+  if (city.empty()) {
+    co_await show_current_weather(session, std::move(city));
+    co_return;
+  }
+  // Built apart: a temporary inside a co_await expression is not safe with every compiler we use.
+  WeatherPlan plan{.city = std::move(city), .kind = WeatherAnswerKind::current};
+  co_await show_weather_plan(session, std::move(plan));
 }
 
 }  // namespace
@@ -43,13 +56,10 @@ asio::awaitable<void> show_forecast_for(Session& session, std::string city, DayC
                          << '\n';
     co_return;
   }
-  // Arguments are made before the co_await: temporaries inside it are not safe with every compiler we use.
-  std::string request = session.lowered_line;
-  if (is_detailed_forecast_request(request)) {
-    co_await show_detailed_forecast(session, std::move(city), day_count, std::move(request));
-  } else {
-    co_await show_forecast(session, std::move(city), day_count, std::move(request));
-  }
+  const WeatherAnswerKind kind = is_detailed_forecast_request(session.lowered_line) ? WeatherAnswerKind::detailed
+                                                                                    : WeatherAnswerKind::forecast;
+  WeatherPlan plan{.city = std::move(city), .kind = kind, .days = day_count(session.lowered_line)};
+  co_await show_weather_plan(session, std::move(plan));
 }
 
 bool is_forecast_command(const Session& session) { return is_forecast_request(session.lowered_line); }
@@ -66,7 +76,7 @@ bool is_current_weather_command(const Session& session) { return is_current_weat
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<TurnResult> run_current_weather_command(Session& session) {
   std::string city = extract_current_weather_city(session.lowered_line);
-  co_await show_current_weather(session, std::move(city));
+  co_await show_current_weather_for(session, std::move(city));
   co_return Turn::next;
 }
 
@@ -87,7 +97,7 @@ bool holds_forgiving_current_weather(const Session& session) {
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<TurnResult> run_forgiving_current_weather(Session& session) {
   std::vector<std::string> cities = cities_or_default(session);
-  for (std::string& city : cities) co_await show_current_weather(session, std::move(city));
+  for (std::string& city : cities) co_await show_current_weather_for(session, std::move(city));
   co_return Turn::next;
 }
 

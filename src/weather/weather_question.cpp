@@ -115,37 +115,6 @@ bool is_yes_no_word(const Words& words, std::size_t at) {
   return key == "y" && at + 1 < words.size() && (words[at + 1].key == "a" || words[at + 1].key == "aura");
 }
 
-// How many words a time phrase takes at this place, and the day it names; 0 when none.
-struct DayPhrase {
-  std::size_t length = 0;
-  std::optional<QuestionDay> day{};
-};
-
-DayPhrase day_phrase_at(const Words& words, std::size_t at) {
-  using Kind = QuestionDay::Kind;
-  const auto key = [&words, at](std::size_t offset) {
-    return at + offset < words.size() ? std::string_view(words[at + offset].key) : std::string_view{};
-  };
-  if (key(0) == "apres-demain" || (key(0) == "apres" && key(1) == "demain"))
-    return {key(0) == "apres" ? 2U : 1U, QuestionDay{Kind::day_after_tomorrow, 0}};
-  if (key(0) == "demain") return {1, QuestionDay{Kind::tomorrow, 0}};
-  if (key(0) == "aujourd'hui") return {1, QuestionDay{Kind::today, 0}};
-  if (key(0) == "maintenant" || key(0) == "actuellement") return {1, QuestionDay{Kind::now, 0}};
-  if (key(0) == "en" && key(1) == "ce" && key(2) == "moment") return {3, QuestionDay{Kind::now, 0}};
-  if ((key(0) == "ce" || key(0) == "cette" || key(0) == "cet") &&
-      (key(1) == "soir" || key(1) == "nuit" || key(1) == "matin" || key(1) == "apres-midi" || key(1) == "journee"))
-    return {2, QuestionDay{Kind::today, 0}};
-  if (key(0) == "ce" && key(1) == "week-end") return {2, QuestionDay{Kind::weekday, 6}};
-  if (key(0) == "week-end") return {1, QuestionDay{Kind::weekday, 6}};
-  const auto weekday = std::find(WEEKDAYS.begin(), WEEKDAYS.end(), key(0));
-  if (weekday != WEEKDAYS.end()) {
-    const auto index = static_cast<int>(weekday - WEEKDAYS.begin());
-    const bool next = key(1) == "prochain";
-    return {next ? 2U : 1U, QuestionDay{Kind::weekday, index}};
-  }
-  return {};
-}
-
 bool is_elided_de(std::string_view key) { return key.size() > 2 && key.starts_with("d'"); }
 
 // The text after the apostrophe of "d'ajaccio", straight or curly.
@@ -199,6 +168,49 @@ std::string find_city(const Words& words) {
 }
 
 }  // namespace
+
+DayPhrase day_phrase_at(const Words& words, std::size_t at) {
+  using Kind = QuestionDay::Kind;
+  const auto key = [&words, at](std::size_t offset) {
+    return at + offset < words.size() ? std::string_view(words[at + offset].key) : std::string_view{};
+  };
+  if (key(0) == "apres-demain" || (key(0) == "apres" && key(1) == "demain"))
+    return {key(0) == "apres" ? 2U : 1U, QuestionDay{Kind::day_after_tomorrow, 0}};
+  if (key(0) == "demain") return {1, QuestionDay{Kind::tomorrow, 0}};
+  if (key(0) == "aujourd'hui") return {1, QuestionDay{Kind::today, 0}};
+  if (key(0) == "maintenant" || key(0) == "actuellement") return {1, QuestionDay{Kind::now, 0}};
+  if (key(0) == "en" && key(1) == "ce" && key(2) == "moment") return {3, QuestionDay{Kind::now, 0}};
+  if ((key(0) == "ce" || key(0) == "cette" || key(0) == "cet") &&
+      (key(1) == "soir" || key(1) == "nuit" || key(1) == "matin" || key(1) == "apres-midi" || key(1) == "journee"))
+    return {2, QuestionDay{Kind::today, 0}};
+  const auto week_end = [](std::string_view word) { return word == "week-end" || word == "weekend"; };
+  if ((key(0) == "ce" || key(0) == "le") && week_end(key(1))) return {2, QuestionDay{Kind::weekday, 6}};
+  if (week_end(key(0))) return {1, QuestionDay{Kind::weekday, 6}};
+  const auto weekday = std::find(WEEKDAYS.begin(), WEEKDAYS.end(), key(0));
+  if (weekday != WEEKDAYS.end()) {
+    const auto index = static_cast<int>(weekday - WEEKDAYS.begin());
+    const bool next = key(1) == "prochain";
+    return {next ? 2U : 1U, QuestionDay{Kind::weekday, index}};
+  }
+  return {};
+}
+
+std::vector<QuestionDay> days_named(std::string_view lowered) {
+  const Words words = forgiving_words(lowered);
+  std::vector<QuestionDay> days;
+  for (std::size_t at = 0; at < words.size();) {
+    const DayPhrase phrase = day_phrase_at(words, at);
+    if (phrase.length == 0) {
+      ++at;
+      continue;
+    }
+    days.push_back(*phrase.day);
+    const std::string& last = words[at + phrase.length - 1].key;
+    if (last == "week-end" || last == "weekend") days.push_back(QuestionDay{QuestionDay::Kind::weekday, 0});
+    at += phrase.length;
+  }
+  return days;
+}
 
 std::optional<WeatherQuestion> read_weather_question(std::string_view lowered) {
   const Words all = forgiving_words(lowered);

@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "session/forgiving_words.hpp"
 
 namespace orvane {
 
@@ -41,6 +44,18 @@ struct WeatherQuestion {
   std::string city{};  // lower-cased as typed; empty when the line names none
   QuestionDay day{};
 };
+
+// A time phrase at one place of a line: how many words it takes ("après demain", "ce week-end",
+// "lundi prochain") and the day it names; no words when there is none.
+struct DayPhrase {
+  std::size_t length = 0;
+  std::optional<QuestionDay> day{};
+};
+DayPhrase day_phrase_at(const std::vector<ForgivingWord>& words, std::size_t at);
+
+// The days a lower-cased phrase names, in order: "demain", "lundi", "ce week-end" (Saturday then
+// Sunday); none when it names none.
+std::vector<QuestionDay> days_named(std::string_view lowered);
 
 // The question of a lower-cased line, or nothing when it names no measure or does not read as
 // a question ("j'aime la pluie" is none: it has no question form, no place and no day).

@@ -149,11 +149,11 @@ class OpenMeteoReports : public ::testing::Test {
     return output();
   }
   std::string forecast(std::string request) {
-    testing::run_sync(show_forecast(session, "londres", forecast_day_count, std::move(request)));
+    testing::run_sync(show_forecast(session, "londres", forecast_day_count(request)));
     return output();
   }
   std::string detailed(std::string request, std::string city = "londres") {
-    testing::run_sync(show_detailed_forecast(session, std::move(city), forecast_day_count, std::move(request)));
+    testing::run_sync(show_detailed_forecast(session, std::move(city), forecast_day_count(request)));
     return output();
   }
   std::string output() {

@@ -126,11 +126,17 @@ TEST_F(WeatherAnswers, OneRequestOfTheReportsPerQuestionAndTheAnswerSpoken) {
                                                     "Oui, de la pluie est prévue demain à Lyon entre 10 h et 16 h."}));
 }
 
-TEST_F(WeatherAnswers, WithoutACityTheDefaultOneOrOneLineAndNothingSent) {
+TEST_F(WeatherAnswers, WithoutACityTheConversationsThenTheDefaultOneOrOneLineAndNothingSent) {
   session.settings.default_city = "Lille";
   EXPECT_EQ(ask("fait-il froid ?"), "Oui, il fait 3 °C à Lille, ressenti -1.2 °C : couvrez-vous.");
   EXPECT_EQ(server.targets().back(), "/data/2.5/weather?q=Lille&appid=" + std::string(KEY) + "&units=metric");
 
+  // Once the conversation is about a city, a question without one is about it.
+  ask("fait-il froid à Brest ?");
+  ask("y a-t-il du vent ?");
+  EXPECT_EQ(server.targets().back(), "/data/2.5/weather?q=brest&appid=" + std::string(KEY) + "&units=metric");
+
+  session.conversation = {};
   session.settings.default_city = "";
   const std::size_t sent = server.targets().size();
   EXPECT_EQ(ask("y a-t-il du vent ?"), "Ville introuvable dans la question. Exemple : « fait-il froid à Lyon ? »\n");

@@ -55,11 +55,11 @@ class WeatherReports : public ::testing::Test {
     return output();
   }
   std::string forecast(std::string request) {
-    testing::run_sync(show_forecast(session, "pau", forecast_day_count, std::move(request)));
+    testing::run_sync(show_forecast(session, "pau", forecast_day_count(request)));
     return output();
   }
   std::string detailed(std::string request) {
-    testing::run_sync(show_detailed_forecast(session, "pau", forecast_day_count, std::move(request)));
+    testing::run_sync(show_detailed_forecast(session, "pau", forecast_day_count(request)));
     return output();
   }
   // What was printed since the last call; never the key.
