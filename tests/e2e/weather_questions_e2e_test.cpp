@@ -167,6 +167,19 @@ TEST_F(ConversationProgram, OneShotLinesFollowOnFromEachOther) {
   EXPECT_NE(ran.out.find("L'heure actuelle est"), std::string::npos) << ran.out;
 }
 
+TEST_F(ConversationProgram, FollowUpsComeBeforeTheCalculatorAndTheClock) {
+  server.answer("/data/2.5/weather", {200, testing::weather_fixture("current_saint_etienne.json")});
+  server.answer("/data/2.5/forecast", {200, week_in_three_hours()});
+  // The hyphen of "après-demain" would reach the calculator, "heure" the clock.
+  const auto ran = run(keyed_config(""), "météo à Lyon\net après-demain ?\net heure par heure ?\n");
+  EXPECT_EQ(cities_asked(server), (std::vector<std::string>{"lyon", "lyon", "lyon"}));
+  EXPECT_NE(ran.out.find(" Prévisions météo pour Pau, après-demain :\n \n" + date_after_today(2) + " : 13.0°C"),
+            std::string::npos)
+      << ran.out;
+  EXPECT_EQ(ran.out.find("L'heure actuelle"), std::string::npos) << ran.out;
+  EXPECT_EQ(ran.out.find("Voulez-vous que je recherche"), std::string::npos) << ran.out;
+}
+
 TEST_F(ConversationProgram, AFollowUpWithoutAnEarlierCityIsOneLineAndAsksNothing) {
   const auto ran = run(keyed_config(""), "", {"-c", "répète", "-c", "et demain ?", "-c", "et à Marseille ?"}, 1);
   EXPECT_EQ(ran.out,
