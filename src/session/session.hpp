@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ struct ScheduledItem {
   std::string name{};      // a timer's name, empty when none was given; a reminder's text
   std::string line{};      // the delayed command; empty for a timer
   std::string reminder{};  // the reminder's identity in its file; empty for the others
+  // A paused timer: the time it had left. It comes due never (`due` is the clock's end) until
+  // it is resumed.
+  std::optional<std::chrono::steady_clock::duration> paused_left{};
 };
 
 // What a weather answer was, so that a follow-up can ask the same of another city or day.

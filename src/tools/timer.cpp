@@ -38,6 +38,15 @@ constexpr std::array<std::string_view, 12> CANCEL_VERBS{"annule",  "annuler", "a
                                                         "supprime", "supprimer", "efface", "enlève", "retire", "coupe"};
 constexpr std::array<std::string_view, 7> START_VERBS{"mets", "met", "crée", "cree", "démarre", "demarre", "lance"};
 constexpr std::array<std::string_view, 3> NAME_MARKS{"appelé", "nommé", "intitulé"};
+// "mets le minuteur en pause", "pause le minuteur", "suspends le minuteur pâtes"; "reprends le
+// minuteur". "Pause" elsewhere may be a name: "minuteur 10 minutes appelé pause café".
+constexpr std::array<std::string_view, 4> PAUSE_WORDS{"pause", "suspends", "suspend", "suspendre"};
+constexpr std::array<std::string_view, 5> RESUME_WORDS{"reprends", "reprendre", "reprend", "relance", "continue"};
+
+template <std::size_t N>
+bool has_any_word(const Words& words, const std::array<std::string_view, N>& table) {
+  return std::ranges::any_of(words, [&table](const std::string& word) { return std::ranges::find(table, word) != table.end(); });
+}
 
 // Where the timer word ends, or npos.
 std::size_t after_timer_word(const Words& words, bool loose) {
@@ -65,6 +74,20 @@ TimerRequest read_request(std::string_view lowered, bool loose) {
   if (after == std::string::npos) {
     if (is_time_left_question(text)) return TimerRequest{TimerIntent::status};
     return {};
+  }
+  const bool named = has_any_word(words, NAME_MARKS);
+  const bool asks_pause = words.front() == "pause" || contains(text, "en pause") || has_word(words, "suspends") ||
+                          has_word(words, "suspend") || has_word(words, "suspendre");
+  const bool pause = !named && asks_pause;
+  const bool resume = !named && !pause && has_any_word(words, RESUME_WORDS);
+  if (pause || resume) {
+    // The timer named is what is left once the verbs and "en pause" are set aside.
+    Words rest;
+    for (std::size_t i = after; i < words.size(); ++i)
+      if (words[i] != "en" && std::ranges::find(PAUSE_WORDS, words[i]) == PAUSE_WORDS.end()) rest.push_back(words[i]);
+    const auto named = find_duration(rest, 0);
+    const std::string name = name_between(rest, 0, named ? named->first : rest.size());
+    return TimerRequest{pause ? TimerIntent::pause : TimerIntent::resume, named ? named->length : seconds{}, name};
   }
   const bool cancel = std::ranges::any_of(words, [](const std::string& word) {
     return std::ranges::find(CANCEL_VERBS, word) != CANCEL_VERBS.end();
@@ -106,11 +129,16 @@ std::string timer_title(const ScheduledItem& timer) {
          format_duration(timer.duration) + ")";
 }
 
-std::vector<ScheduledItem>::iterator find_timer(Session& session, const TimerRequest& request) {
+bool is_paused(const ScheduledItem& item) { return item.paused_left.has_value(); }
+
+// `paused`: only the paused timers (to resume), or only the running ones (to pause); any when unset.
+std::vector<ScheduledItem>::iterator find_timer(Session& session, const TimerRequest& request,
+                                               std::optional<bool> paused = std::nullopt) {
   auto& items = session.scheduled;
   // The latest one matching what was said.
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     if (!is_timer(*it)) continue;
+    if (paused && is_paused(*it) != *paused) continue;
     if (!request.name.empty() && it->name != request.name) continue;
     if (request.duration != seconds{} && it->duration != request.duration) continue;
     return std::prev(it.base());
@@ -124,8 +152,35 @@ void answer(Session& session, std::string_view text, bool spoken) {
 }
 
 std::string time_left(const Session& session, const ScheduledItem& item) {
-  const auto left = std::chrono::ceil<seconds>(item.due - session.services.steady_now());
+  const auto left = std::chrono::ceil<seconds>(item.paused_left ? *item.paused_left : item.due - session.services.steady_now());
   return format_duration(std::max(left, seconds{}));
+}
+
+void pause_or_resume(Session& session, const TimerRequest& request) {
+  const bool pausing = request.intent == TimerIntent::pause;
+  if (std::ranges::none_of(session.scheduled, is_timer)) {
+    answer(session, "Aucun minuteur en cours.", false);
+    return;
+  }
+  const auto found = find_timer(session, request, !pausing);
+  if (found == session.scheduled.end()) {
+    const bool named = !request.name.empty() || request.duration != seconds{};
+    answer(session,
+           named ? "Je ne trouve pas ce minuteur." : pausing ? "Tous les minuteurs sont déjà en pause."
+                                                             : "Aucun minuteur n'est en pause.",
+           false);
+    return;
+  }
+  const auto now = session.services.steady_now();
+  if (pausing) {
+    found->paused_left = found->due - now;
+    found->due = std::chrono::steady_clock::time_point::max();
+    answer(session, "Le " + timer_title(*found) + " est en pause : il reste " + time_left(session, *found) + ".", false);
+    return;
+  }
+  found->due = now + *found->paused_left;
+  found->paused_left.reset();
+  answer(session, "Le " + timer_title(*found) + " reprend : il reste " + time_left(session, *found) + ".", false);
 }
 
 TimerRequest request_in_session(const Session& session, bool loose) {
@@ -175,7 +230,8 @@ asio::awaitable<TurnResult> run_request(Session& session, bool loose) {
         if (!is_timer(item) || (one != items.end() && &item != &*one)) continue;
         std::string title = timer_title(item);
         title[0] = 'M';
-        answer(session, title + " : il reste " + time_left(session, item) + ".", false);
+        answer(session, title + (is_paused(item) ? " : en pause, il reste " : " : il reste ") + time_left(session, item) + ".",
+               false);
       }
       break;
     }
@@ -205,6 +261,10 @@ asio::awaitable<TurnResult> run_request(Session& session, bool loose) {
       answer(session, any_timer ? "Tous les minuteurs sont annulés." : "Aucun minuteur en cours.", false);
       break;
     }
+    case TimerIntent::pause:
+    case TimerIntent::resume:
+      pause_or_resume(session, request);
+      break;
     case TimerIntent::none:
       break;
   }
@@ -256,9 +316,11 @@ std::optional<ScheduledItem> take_due_item(Session& session) {
 }
 
 std::optional<std::chrono::steady_clock::time_point> next_due_time(const Session& session) {
-  const auto earliest = std::ranges::min_element(session.scheduled, {}, &ScheduledItem::due);
-  if (earliest == session.scheduled.end()) return std::nullopt;
-  return earliest->due;
+  // A paused timer never comes due: a one-shot run does not wait for it.
+  std::optional<std::chrono::steady_clock::time_point> earliest;
+  for (const ScheduledItem& item : session.scheduled)
+    if (!is_paused(item) && (!earliest || item.due < *earliest)) earliest = item.due;
+  return earliest;
 }
 
 void announce_timer_end(Session& session, const ScheduledItem& timer) {

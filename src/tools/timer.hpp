@@ -16,7 +16,7 @@
 
 namespace orvane {
 
-enum class TimerIntent { none, start, status, list, cancel, cancel_all };
+enum class TimerIntent { none, start, status, list, cancel, cancel_all, pause, resume };
 
 struct TimerRequest {
   TimerIntent intent = TimerIntent::none;

@@ -89,6 +89,12 @@ TEST(TimerRequest, SentencesReachTheirIntentWithDurationAndName) {
       {"arrête le minuteur pâtes", TimerIntent::cancel, 0, "pâtes"},
       {"supprime le minuteur de 5 minutes", TimerIntent::cancel, 300, ""},
       {"arrête tous les minuteurs", TimerIntent::cancel_all, 0, ""},
+      {"mets le minuteur en pause", TimerIntent::pause, 0, ""},
+      {"pause le minuteur pâtes", TimerIntent::pause, 0, "pâtes"},
+      {"suspends le minuteur de 5 minutes", TimerIntent::pause, 300, ""},
+      {"reprends le minuteur", TimerIntent::resume, 0, ""},
+      {"relance le minuteur thé", TimerIntent::resume, 0, "thé"},
+      {"minuteur 10 minutes appelé pause café", TimerIntent::start, 600, "pause café"},
       {"minuteur", TimerIntent::none, 0, ""},
       {"quelle heure est-il", TimerIntent::none, 0, ""},
       {"timer 5 minutes", TimerIntent::none, 0, ""},
@@ -159,6 +165,26 @@ TEST(TimerSession, StartsAsksCancelsAndRingsBeforeThePrompt) {
   EXPECT_EQ(out.find("Internet"), std::string::npos) << out;
   EXPECT_TRUE(session.scheduled.empty());
   EXPECT_EQ(world.spoken.back(), "Le minuteur pâtes est terminé !");
+}
+
+TEST(TimerSession, APausedTimerKeepsItsTimeLeftAndNeverRingsUntilResumed) {
+  testing::FakeWorld world;
+  world.services.colour = false;
+  Session session = world.make_session();
+  advance_at_each_prompt(world, std::chrono::minutes(3));
+  // Started at 3 minutes, paused at 6 with 7 left; 9 minutes later it resumes with 7 left.
+  world.input = {"minuteur pâtes 10 minutes", "mets le minuteur en pause", "liste des minuteurs", "heure", "heure",
+                 "reprends le minuteur", "combien de temps reste-t-il", "reprends le minuteur"};
+  testing::run_sync(run_command_loop(session));
+  const std::string out = world.out.str();
+  EXPECT_NE(out.find("Le minuteur pâtes (10 min) est en pause : il reste 7 min."), std::string::npos) << out;
+  EXPECT_NE(out.find("Minuteur pâtes (10 min) : en pause, il reste 7 min."), std::string::npos) << out;
+  EXPECT_NE(out.find("Le minuteur pâtes (10 min) reprend : il reste 7 min."), std::string::npos) << out;
+  EXPECT_NE(out.find("Minuteur pâtes (10 min) : il reste 4 min."), std::string::npos) << out;
+  EXPECT_NE(out.find("Aucun minuteur n'est en pause."), std::string::npos) << out;
+  EXPECT_EQ(out.find("est terminé"), std::string::npos) << out;
+  ASSERT_EQ(session.scheduled.size(), 1U);
+  EXPECT_FALSE(session.scheduled.front().paused_left.has_value());
 }
 
 TEST(TimerSession, AnnuleAloneTakesBackTheLatestItem) {
