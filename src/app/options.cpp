@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "build_settings.hpp"
+#include "unicode/printable_text.hpp"
 
 namespace orvane {
 namespace {
@@ -47,7 +48,8 @@ std::optional<Match> find_option(std::string_view argument) {
   return std::nullopt;
 }
 
-std::string quoted(std::string_view text) { return "« " + std::string(text) + " »"; }
+// What the user typed goes back to the terminal it came from: never as sequences it would obey.
+std::string quoted(std::string_view text) { return "« " + printable_text(text) + " »"; }
 
 }  // namespace
 

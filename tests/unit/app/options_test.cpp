@@ -60,6 +60,8 @@ TEST(ParseOptions, RefusedCommandLinesSayWhatIsWrong) {
       {"unknown short option", {"-x"}, "orvane : option inconnue « -x »"},
       {"flags are not bundled", {"-hV"}, "orvane : option inconnue « -hV »"},
       {"an abbreviation is no name", {"--vers"}, "orvane : option inconnue « --vers »"},
+      {"typed control characters are shown, not obeyed", {"--x\x1b]0;pris\a"},
+       "orvane : option inconnue « --x\\u{1b}]0;pris\\u{7} »"},
       {"missing value", {"-c"}, "orvane : l’option « -c » attend une ligne"},
       {"missing value of the long form", {"-c", "heure", "--commande"}, "orvane : l’option « --commande » attend une ligne"},
       {"value given to a flag", {"--version=2"}, "orvane : l’option « --version » ne prend pas de valeur"},
