@@ -35,6 +35,8 @@ std::string keyless_service_hint(const std::filesystem::path& config_path) {
 }
 
 void show_keyless_hint(const Session& session) {
+  // Under the keyless service itself the hint would only suggest what is already set.
+  if (session.settings.weather_service == WeatherService::open_meteo) return;
   session.services.out << paint(session.services.colour, palette::FINE_PRINT, keyless_service_hint(session.config_path))
                        << '\n';
 }

@@ -250,6 +250,14 @@ TEST_F(OpenMeteoReports, FailuresHaveTodaysShapes) {
   EXPECT_TRUE(world.spoken.empty());
 }
 
+TEST_F(OpenMeteoReports, ARefusalIsNotFollowedByTheHintToUseThisVeryService) {
+  // A self-hosted server behind a login: the keyless hint would only name what is already set.
+  answer(FORECAST, 401, "");
+  const std::string refused = forecast("prévisions météo londres");
+  EXPECT_EQ(refused.find("Astuce"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("Erreur lors de la récupération des prévisions"), std::string::npos) << refused;
+}
+
 std::string decoding(std::string_view detail) {
   return block(basic_red("✨ Vedidi ✨  Erreur lors de la conversion du JSON : " + std::string(detail)));
 }
