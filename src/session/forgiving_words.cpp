@@ -79,6 +79,14 @@ bool drop_polite_tail(std::vector<ForgivingWord>& words) {
   return false;
 }
 
+// Polite ways into a request, as keys of words: "peux-tu lancer firefox", "je voudrais ouvrir steam".
+constexpr std::array<std::array<std::string_view, 2>, 17> OPENINGS{{
+    {"peux-tu", ""},     {"peux", "tu"},     {"tu", "peux"},       {"pourrais-tu", ""}, {"pourrais", "tu"},
+    {"tu", "pourrais"},  {"pouvez-vous", ""}, {"vous", "pouvez"},  {"pourriez-vous", ""}, {"je", "voudrais"},
+    {"je", "veux"},      {"j'aimerais", ""}, {"je", "souhaite"},   {"veux-tu", ""},     {"voudrais-tu", ""},
+    {"merci", "de"},     {"il", "faut"},
+}};
+
 }  // namespace
 
 std::vector<ForgivingWord> forgiving_words(std::string_view lowered) {
@@ -125,6 +133,18 @@ bool is_question(std::string_view lowered, const std::vector<ForgivingWord>& wor
       if (word.key.size() > subject.size() && word.key.ends_with(subject)) return true;
   }
   return false;
+}
+
+std::size_t polite_opening_length(const std::vector<ForgivingWord>& words) {
+  std::size_t at = 0;
+  if (at < words.size() && (words[at].key == "stp" || words[at].key == "svp")) ++at;
+  for (const auto& opening : OPENINGS) {
+    const std::size_t length = opening[1].empty() ? 1 : 2;
+    if (at + length > words.size() || words[at].key != opening[0]) continue;
+    if (length == 2 && words[at + 1].key != opening[1]) continue;
+    return at + length;
+  }
+  return at;
 }
 
 std::string join_texts(const std::vector<ForgivingWord>& words, std::size_t first, std::size_t last) {

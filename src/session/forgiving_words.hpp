@@ -27,6 +27,10 @@ std::string join_texts(const std::vector<ForgivingWord>& words, std::size_t firs
 // "ne", "n'…", "pas", "jamais", "aucun"... anywhere: "ne fais pas la mise à jour", "pas de maj".
 bool has_negation(const std::vector<ForgivingWord>& words);
 
+// How many words a polite opening takes at the start of the line ("peux-tu", "tu peux",
+// "je voudrais"...), "stp" or "svp" before it included; 0 without one.
+std::size_t polite_opening_length(const std::vector<ForgivingWord>& words);
+
 // A question rather than a request: a question mark, a question word ("qui", "quoi",
 // "comment", "pourquoi", "c'est quoi"...) or a verb put before its subject ("as-tu", "est-ce").
 // Polite requests that open with "peux-tu" or "tu peux" are questions too: callers that accept

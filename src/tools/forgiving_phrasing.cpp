@@ -40,14 +40,6 @@ constexpr std::array<std::string_view, 7> CALCULATION_TAILS{"=", "egal", "egale"
 // "lance pas firefox": the spoken negation without "ne".
 constexpr std::array<std::string_view, 4> NEGATIONS_AFTER_VERB{"pas", "jamais", "rien", "plus"};
 
-// Polite ways into a request, as keys of words: "peux-tu lancer firefox", "je voudrais ouvrir steam".
-constexpr std::array<std::array<std::string_view, 2>, 17> OPENINGS{{
-    {"peux-tu", ""},     {"peux", "tu"},     {"tu", "peux"},       {"pourrais-tu", ""}, {"pourrais", "tu"},
-    {"tu", "pourrais"},  {"pouvez-vous", ""}, {"vous", "pouvez"},  {"pourriez-vous", ""}, {"je", "voudrais"},
-    {"je", "veux"},      {"j'aimerais", ""}, {"je", "souhaite"},   {"veux-tu", ""},     {"voudrais-tu", ""},
-    {"merci", "de"},     {"il", "faut"},
-}};
-
 constexpr std::array<std::string_view, 12> HELP_LINES{
     "aide",  "aide moi", "aide-moi",          "aidez-moi",      "aidez moi",         "help",
     "a l'aide", "de l'aide", "besoin d'aide", "j'ai besoin d'aide", "tu peux m'aider", "peux-tu m'aider",
@@ -71,20 +63,6 @@ bool is_launch_verb(std::string_view key) {
   return hyphen != std::string_view::npos && key.substr(hyphen) == "-moi" && is_one_of(key.substr(0, hyphen), LAUNCH_VERBS);
 }
 
-// How many words the polite opening takes at the start of the line; "stp" or "svp"
-// may come first too.
-std::size_t opening_length(const std::vector<ForgivingWord>& words) {
-  std::size_t at = 0;
-  if (at < words.size() && (words[at].key == "stp" || words[at].key == "svp")) ++at;
-  for (const auto& opening : OPENINGS) {
-    const std::size_t length = opening[1].empty() ? 1 : 2;
-    if (at + length > words.size() || words[at].key != opening[0]) continue;
-    if (length == 2 && words[at + 1].key != opening[1]) continue;
-    return at + length;
-  }
-  return at;
-}
-
 // "m'ouvrir firefox": the verb after an elided "me".
 std::string_view without_elided_me(std::string_view key) { return key.starts_with("m'") ? key.substr(2) : key; }
 
@@ -106,7 +84,7 @@ std::optional<std::string> forgiving_application_name(std::string_view lowered) 
   const std::vector<ForgivingWord> words = forgiving_words(lowered);
   // A launch is asked for by a line that starts with its verb, perhaps after a polite opening:
   // "qui a lancé htop", "comment lancer htop" and "ne lance pas htop" ask for nothing.
-  std::size_t verb = opening_length(words);
+  std::size_t verb = polite_opening_length(words);
   if (verb < words.size() && (words[verb].key == "me" || words[verb].key == "moi")) ++verb;
   if (verb >= words.size() || !is_launch_verb(without_elided_me(words[verb].key))) return std::nullopt;
   std::size_t start = verb + 1;

@@ -176,8 +176,9 @@ bool holds_forgiving_update(const Session& session) {
   }();
   const std::vector<ForgivingWord> words = forgiving_words(session.lowered_line);
   // A download is started on request only: "pas de mise à jour" and "c'est quoi la maj ?" go on
-  // to the lines after this one.
-  if (has_negation(words) || is_question(session.lowered_line, words)) return false;
+  // to the lines after this one; "peux-tu faire la mise à jour ?" is a request.
+  if (has_negation(words)) return false;
+  if (polite_opening_length(words) == 0 && is_question(session.lowered_line, words)) return false;
   const std::string line = " " + forgiving_key_line(words) + " ";
   return std::any_of(KEYS.begin(), KEYS.end(), [&line](const std::string& key) { return contains(line, key); });
 }

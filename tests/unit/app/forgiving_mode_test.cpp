@@ -186,6 +186,9 @@ const std::vector<Row> ROWS{
     {"pas de mise à jour merci", SEARCH, {Feature::update}},
     {"c'est quoi la maj", SEARCH, {Feature::update}},
     {"fais la mise à jour stp", {Feature::update}, {Feature::update}},
+    // A polite request is no question, whatever its form.
+    {"peux-tu faire la mise à jour ?", {Feature::update}, {Feature::update}},
+    {"tu peux mettre à jour l'assistant", {Feature::update}, {Feature::update}},
     // Arithmetic in a sentence.
     {"calcule 7 * 6", result("42"), CALCULATOR},
     {"combien font 12 * 3", result("36"), CALCULATOR},
