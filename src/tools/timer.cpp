@@ -85,9 +85,9 @@ TimerRequest read_request(std::string_view lowered, bool loose) {
     Words rest;
     for (std::size_t i = after; i < words.size(); ++i)
       if (words[i] != "en" && std::ranges::find(PAUSE_WORDS, words[i]) == PAUSE_WORDS.end()) rest.push_back(words[i]);
-    const auto named = find_duration(rest, 0);
-    const std::string name = name_between(rest, 0, named ? named->first : rest.size());
-    return TimerRequest{pause ? TimerIntent::pause : TimerIntent::resume, named ? named->length : seconds{}, name};
+    const auto length = find_duration(rest, 0);
+    const std::string name = name_between(rest, 0, length ? length->first : rest.size());
+    return TimerRequest{pause ? TimerIntent::pause : TimerIntent::resume, length ? length->length : seconds{}, name};
   }
   const bool cancel = std::ranges::any_of(words, [](const std::string& word) {
     return std::ranges::find(CANCEL_VERBS, word) != CANCEL_VERBS.end();
