@@ -40,7 +40,7 @@ constexpr std::array<std::string_view, 7> START_VERBS{"mets", "met", "crée", "c
 constexpr std::array<std::string_view, 3> NAME_MARKS{"appelé", "nommé", "intitulé"};
 // "mets le minuteur en pause", "pause le minuteur", "suspends le minuteur pâtes"; "reprends le
 // minuteur". "Pause" elsewhere may be a name: "minuteur 10 minutes appelé pause café".
-constexpr std::array<std::string_view, 4> PAUSE_WORDS{"pause", "suspends", "suspend", "suspendre"};
+constexpr std::array<std::string_view, 3> SUSPEND_WORDS{"suspends", "suspend", "suspendre"};
 constexpr std::array<std::string_view, 5> RESUME_WORDS{"reprends", "reprendre", "reprend", "relance", "continue"};
 
 template <std::size_t N>
@@ -76,22 +76,20 @@ TimerRequest read_request(std::string_view lowered, bool loose) {
     return {};
   }
   const bool named = has_any_word(words, NAME_MARKS);
-  const bool asks_pause = words.front() == "pause" || contains(text, "en pause") || has_word(words, "suspends") ||
-                          has_word(words, "suspend") || has_word(words, "suspendre");
+  const bool asks_pause = words.front() == "pause" || contains(text, "en pause") || has_any_word(words, SUSPEND_WORDS);
   const bool pause = !named && asks_pause;
   const bool resume = !named && !pause && has_any_word(words, RESUME_WORDS);
   if (pause || resume) {
     // The timer named is what is left once the verbs and "en pause" are set aside.
     Words rest;
     for (std::size_t i = after; i < words.size(); ++i)
-      if (words[i] != "en" && std::ranges::find(PAUSE_WORDS, words[i]) == PAUSE_WORDS.end()) rest.push_back(words[i]);
+      if (words[i] != "en" && words[i] != "pause" && std::ranges::find(SUSPEND_WORDS, words[i]) == SUSPEND_WORDS.end())
+        rest.push_back(words[i]);
     const auto length = find_duration(rest, 0);
     const std::string name = name_between(rest, 0, length ? length->first : rest.size());
     return TimerRequest{pause ? TimerIntent::pause : TimerIntent::resume, length ? length->length : seconds{}, name};
   }
-  const bool cancel = std::ranges::any_of(words, [](const std::string& word) {
-    return std::ranges::find(CANCEL_VERBS, word) != CANCEL_VERBS.end();
-  });
+  const bool cancel = has_any_word(words, CANCEL_VERBS);
   const auto found = find_duration(words, after);
   // The name is what is left after the timer word, the duration and the verbs are set aside.
   std::string name;

@@ -75,6 +75,7 @@ asio::awaitable<std::optional<ForecastResponse>> fetch_forecast_for_report(Sessi
 
 std::string render_forecast_on(const ForecastResponse& forecast, std::span<const QuestionDay> days, const LocalTime& now,
                                bool colour) {
+  if (days.empty()) return render_forecast(forecast, 3, colour);
   std::vector<std::string> dates;
   for (const QuestionDay& day : days) dates.push_back(date_of_day(day, now));
   // "Ce week-end" on a Sunday is that Sunday alone, not the next Saturday as well.
@@ -95,7 +96,7 @@ std::string render_forecast_on(const ForecastResponse& forecast, std::span<const
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<void> show_forecast_on(Session& session, std::string city, std::vector<QuestionDay> days) {
   const auto answer = co_await fetch_forecast_for_report(session, city);
-  if (!answer || days.empty()) co_return;
+  if (!answer) co_return;
   session.services.out << render_forecast_on(showable_forecast(*answer, NeedsTime::no), days,
                                              session.services.local_time(), session.services.colour);
 }

@@ -33,22 +33,16 @@ asio::awaitable<void> show_question(Session& session, const WeatherPlan& plan) {
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): lent by the main task
 asio::awaitable<void> show_plan(Session& session, const WeatherPlan& plan) {
-  switch (plan.kind) {
-    case WeatherAnswerKind::question:
-      co_await show_question(session, plan);
-      co_return;
-    case WeatherAnswerKind::current:
-    case WeatherAnswerKind::forecast:
-    case WeatherAnswerKind::detailed:
-    case WeatherAnswerKind::chart:
-      // Asked for days, any report becomes those days' forecast lines (below).
-      break;
+  if (plan.kind == WeatherAnswerKind::question) {
+    co_await show_question(session, plan);
+    co_return;
   }
   // Arguments are made before the co_await: temporaries inside it are not safe with every
   // compiler we use.
   std::string city = plan.city;
-  if (!plan.days_asked.empty()) {
-    std::vector<QuestionDay> days = days_named(plan.days_asked);
+  // Asked for days, any report becomes those days' forecast lines.
+  std::vector<QuestionDay> days = days_named(plan.days_asked);
+  if (!days.empty()) {
     co_await show_forecast_on(session, std::move(city), std::move(days));
     co_return;
   }
